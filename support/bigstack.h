@@ -1,6 +1,8 @@
-// Runs a program's command loop on a thread with a large reserved stack, so
-// that deep but legitimate formulas and long derivations never overflow it.
-// Pages cost nothing until touched. Returns the function's exit status.
+// Runs a program's command loop on a large reserved stack, on the calling
+// (main) thread, so that deep but legitimate formulas and long derivations
+// never overflow it. Pages cost nothing until touched. Returns the
+// function's exit status. Called from main before any thread is started, it
+// leaves the program single-threaded, which keeps malloc on one arena.
 #pragma once
 
 #include <functional>
