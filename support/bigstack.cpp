@@ -43,15 +43,15 @@ constexpr std::size_t kStackPerLevel = 2560;
 #else
 constexpr std::size_t kStackPerLevel = 10240;
 #endif
-// What the loop needs besides the nested levels (its own frames, the search).
+// What the loop needs besides the nested levels (its own frames, the
+// search): 2 MiB, or a quarter of a small main-thread stack.
 constexpr std::size_t kStackBase = 2 * kMiB;
 
 long g_max_nesting = kMaxNesting;
 
 long nesting_for(std::size_t stack) {
-  if (stack <= kStackBase) return 0;
-  return static_cast<long>(
-      std::min<std::size_t>(kMaxNesting, (stack - kStackBase) / kStackPerLevel));
+  const std::size_t base = std::min(kStackBase, stack / 4);
+  return static_cast<long>(std::min<std::size_t>(kMaxNesting, (stack - base) / kStackPerLevel));
 }
 
 // The main thread's stack, when no other could be had: its soft limit, or
@@ -127,7 +127,7 @@ int run_with_big_stack(const std::function<int()>& body) {
 
   char* base = nullptr;
   std::size_t size = 0;
-  for (std::size_t s : {1024 * kMiB, 256 * kMiB, 64 * kMiB, 16 * kMiB}) {
+  for (std::size_t s : {1024 * kMiB, 256 * kMiB, 64 * kMiB}) {
     if ((base = map_stack(s)) != nullptr) {
       size = s;
       break;
