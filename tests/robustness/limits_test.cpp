@@ -15,6 +15,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PROVER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PROVER_ASAN 1
+#endif
+#endif
+#ifdef PROVER_ASAN
+constexpr bool kAddressSanitizer = true;  // its shadow memory needs terabytes of address space
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 constexpr double kBound = 240.0;  // generous: sanitizer builds are slow
 constexpr long kMiB = 1L << 20;
 
@@ -67,6 +80,7 @@ void no_signal(const Result& r) {
 // formula too deep for it is refused as one past the nesting bound is, the
 // session goes on, and a formula it reads is proved and printed.
 TEST_P(Limits, DeepFormulaUnderAnAddressSpaceLimit) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
   const Result past_bound = run(GetParam().path, negations(100001) + shallow(), kBound);
   no_signal(past_bound);
   ASSERT_NE(past_bound.out.find("La formule est vraie"), std::string::npos) << past_bound.out;
