@@ -232,7 +232,7 @@ class Parser {
   // refused at once.
   void enter(std::size_t n) {
     depth_ += n;
-    if (depth_ > static_cast<std::size_t>(support::kMaxNesting)) too_deep_ = true;
+    if (depth_ > static_cast<std::size_t>(support::max_nesting())) too_deep_ = true;
   }
   void leave(std::size_t n) { depth_ -= n; }
 

@@ -10,8 +10,10 @@ lateness = arrival of "Temps imparti ecoule" - sending the prove line - 1 s.
 Interrupt: SIGINT at a random moment of such a search (prop_prover and
 fol_prover); lateness = arrival of "Preuve annulee" - the signal.
 Proof printing: SIGINT once 50 MB of a proof of more than a GB have
-arrived; lateness = arrival of "Preuve annulee" on a line of its own - the
-signal (the proof printed meanwhile is read as it comes).
+arrived, or of a proof whose lines are 40 to 60 MB long (the key then
+comes in the middle of a line); lateness = arrival of "Preuve annulee" on a
+line of its own - the signal (the proof printed meanwhile is read as it
+comes).
 --large adds the largest states: pigeonhole 7 into 6 (valid, and far beyond
 the default 30 s) in both programs at several settings, and long searches
 with large limits, each run to its time limit, then interrupted at a random
@@ -53,6 +55,12 @@ def long_proof(fol):
     12 500 conjuncts, each step of the proof shows the rest of it."""
     atom = "p%d(a())" if fol else "p%d"
     return "prove %s -> %s" % (" & ".join(atom % i for i in range(12500)), atom % 9722)
+
+
+def long_name_proof():
+    """A proof whose lines are 40 to 60 MB long: a predicate name of 20 MB."""
+    name = "p" + "x" * 20000000
+    return "prove %s(a()) & %s(b()) & r(a()) -> r(a())" % (name, name)
 
 
 # Not valid either: p(f(...f(a())...)) never gives p(b()); with large limits
@@ -370,6 +378,8 @@ def main():
          (prop, long_proof(False))),
         ("fol_prover interrupt, proof printing at 50 MB", n, printing_interrupt_lateness,
          (fol, long_proof(True))),
+        ("fol_prover interrupt, inside a 40 MB proof line", n, printing_interrupt_lateness,
+         (fol, long_name_proof())),
     ]
     if args.large:
         php76 = pigeons_into_holes(7, 6)

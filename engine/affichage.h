@@ -212,6 +212,11 @@ class Affichage {
     return expand(t, table, shown);
   }
   void print_tree(const ProofTreePtr<L>& full) const {
+    // A line of many megabytes heeds the key inside it too.
+    struct Heeding {
+      Heeding() { support::pp().set_stop_check(&heed_interrupt); }
+      ~Heeding() { support::pp().set_stop_check(nullptr); }
+    } heeding;
     std::string prefix = " ";
     tree_printer(prefix, 1, full);
     support::pp().print_newline();

@@ -2,7 +2,7 @@
 // right-associative chains with a loop (<-> loosest, then ->, or, and);
 // prefix operators bind tightest, so a quantifier's scope ends at the first
 // binary connective. Nesting (brackets, prefixes, quantified names, nested
-// terms) deeper than support::kMaxNesting is refused.
+// terms) deeper than support::max_nesting() is refused.
 #include "fol/parserfol.h"
 
 #include "fol/lexerfol.h"
@@ -73,12 +73,12 @@ class Parser {
   // terms) and the depth of the tree it builds (negations, quantifiers, chains).
   bool enter(long n = 1) {
     depth_ += n;
-    if (depth_ > support::kMaxNesting) fail(ParseErrorKind::TooDeep, cur_.pos);
+    if (depth_ > support::max_nesting()) fail(ParseErrorKind::TooDeep, cur_.pos);
     return !err_;
   }
   bool enter_tree(long n = 1) {
     tree_ += n;
-    if (tree_ > support::kMaxNesting) fail(ParseErrorKind::TooDeep, cur_.pos);
+    if (tree_ > support::max_nesting()) fail(ParseErrorKind::TooDeep, cur_.pos);
     return !err_;
   }
   // A NAME that is not reserved: variables, functions and bound names go

@@ -19,7 +19,7 @@ namespace fol {
 enum class ParseErrorKind {
   Lexing,    // a character that starts no token: message "lexing: empty token"
   Syntax,    // a token sequence outside the grammar: message "Parse_error"
-  TooDeep,   // nesting deeper than support::kMaxNesting
+  TooDeep,   // nesting deeper than support::max_nesting()
   Reserved,  // a variable, function or bound name of the forms the prover invents
 };
 

@@ -14,11 +14,9 @@
 
 namespace fuzz {
 
-// Sends the process-wide printer's output to a stream that drops it.
-inline void discard_output() {
-  static std::ostream sink(nullptr);
-  support::pp().set_output(&sink);
-}
+// The process-wide printer drops its output (a stream without a buffer
+// would count as a failed write).
+inline void discard_output() { support::pp().set_output(nullptr); }
 
 // The bytes before the first '\n': one line of the programs' input.
 inline std::string first_line(const std::uint8_t* data, std::size_t size) {

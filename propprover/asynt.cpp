@@ -80,7 +80,7 @@ class Reader {
     if (is_mc(l, "(")) {
       s_.junk();
       // Brackets are the only way readers recurse: bound them.
-      if (++depth_ > support::kMaxNesting) throw support::FormulaError{};
+      if (++depth_ > support::max_nesting()) throw support::FormulaError{};
       Formula f = after_consumed(&Reader::lire_proposition);
       if (!is_mc(s_.peek(), ")")) throw support::FormulaError{};
       s_.junk();
@@ -113,7 +113,7 @@ class Reader {
       s_.junk();
       rest.push_back(after_consumed(operand));
       // A chain this long nests too deep: stop before building it.
-      if (static_cast<long>(rest.size()) >= support::kMaxNesting) throw support::FormulaError{};
+      if (static_cast<long>(rest.size()) >= support::max_nesting()) throw support::FormulaError{};
     }
     if (rest.empty()) return e1;
     Formula acc = rest.back();
@@ -133,7 +133,7 @@ std::optional<Formula> analyse_proposition(std::string_view text) {
     Formula f = Reader(s).lire_proposition();
     // Nesting counts connectives (an atom alone nests nothing), so a flat
     // conjunction of 100 000 atoms still fits inside an implication.
-    if (f.depth() - 1 > support::kMaxNesting) return std::nullopt;
+    if (f.depth() - 1 > support::max_nesting()) return std::nullopt;
     return f;
   } catch (const NoParse&) {
     return std::nullopt;

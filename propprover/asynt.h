@@ -15,7 +15,7 @@ namespace prop {
 // The formula that the text starts with; what follows a complete formula is
 // ignored. Empty on any failure: nothing readable, a syntax error after
 // something was read, a character the lexer refuses, or nesting deeper than
-// support::kMaxNesting.
+// support::max_nesting().
 std::optional<Formula> analyse_proposition(std::string_view text);
 
 }  // namespace prop

@@ -7,8 +7,10 @@
 #include "support/bigstack.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <ucontext.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -32,6 +34,33 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 // Below the stack: an overflow faults here instead of writing over whatever
 // lies below. Larger than a page, since a frame may step over one page.
 constexpr std::size_t kGuard = kMiB;
+
+// The most stack one level of nesting takes in the deepest walk, measured
+// on the release build (a chain of implications: 1.6 KB), with room for
+// the slower debug and sanitizer builds' frames on top.
+#if defined(NDEBUG) && !defined(PROVER_ASAN_FIBERS)
+constexpr std::size_t kStackPerLevel = 2560;
+#else
+constexpr std::size_t kStackPerLevel = 10240;
+#endif
+// What the loop needs besides the nested levels (its own frames, the
+// search): 2 MiB, or a quarter of a small main-thread stack.
+constexpr std::size_t kStackBase = 2 * kMiB;
+
+long g_max_nesting = kMaxNesting;
+
+long nesting_for(std::size_t stack) {
+  const std::size_t base = std::min(kStackBase, stack / 4);
+  return static_cast<long>(std::min<std::size_t>(kMaxNesting, (stack - base) / kStackPerLevel));
+}
+
+// The main thread's stack, when no other could be had: its soft limit, or
+// the common 8 MiB when it has none (it then grows until memory runs out).
+std::size_t main_stack() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_STACK, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return 8 * kMiB;
+  return static_cast<std::size_t>(r.rlim_cur);
+}
 
 int run_guarded(const std::function<int()>& body) {
   try {
@@ -85,6 +114,8 @@ char* map_stack(std::size_t size) {
 
 }  // namespace
 
+long max_nesting() { return g_max_nesting; }
+
 int run_with_big_stack(const std::function<int()>& body) {
   // The loop takes the interrupt key and the alarm even when started with
   // them blocked.
@@ -108,7 +139,9 @@ int run_with_big_stack(const std::function<int()>& body) {
   int result = 2;
   bool switched = false;
   Loop l{&body};
+  const long saved_nesting = g_max_nesting;
   if (base != nullptr && getcontext(&l.loop) == 0) {
+    g_max_nesting = nesting_for(size);
     l.loop.uc_stack.ss_sp = base + kGuard;
     l.loop.uc_stack.ss_size = size;
     l.loop.uc_link = &l.caller;
@@ -132,7 +165,11 @@ int run_with_big_stack(const std::function<int()>& body) {
     g_loop = nullptr;
   }
   // Without a big stack, the body runs here, on the ordinary stack.
-  if (!switched) result = run_guarded(body);
+  if (!switched) {
+    g_max_nesting = nesting_for(main_stack());
+    result = run_guarded(body);
+  }
+  g_max_nesting = saved_nesting;
   if (base != nullptr) munmap(base, kGuard + size);
   sigprocmask(SIG_SETMASK, &saved, nullptr);
   return result;

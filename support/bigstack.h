@@ -9,7 +9,13 @@
 
 namespace support {
 
-constexpr long kMaxNesting = 100000;  // deeper input is refused by the readers
+constexpr long kMaxNesting = 100000;  // deeper input is always refused by the readers
+
+// The nesting the readers accept: kMaxNesting, or less inside
+// run_with_big_stack when the stack it could obtain is too small for that
+// many levels of the deepest walk (reading, decomposing, printing,
+// substituting, unifying, proof printing).
+long max_nesting();
 
 int run_with_big_stack(const std::function<int()>& body);
 

@@ -5,6 +5,7 @@
 #include "support/cmdloop.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "support/printer.h"
@@ -66,6 +67,7 @@ int farewell() {
   pp().close_box();
   pp().print_flush();
   std::cout.flush();
+  pp().check_stream();
   return 0;
 }
 
@@ -75,11 +77,22 @@ int farewell() {
 // after everything already printed when the two streams share a terminal
 // or a file.
 int stop(const char* program, std::string_view why, int status) {
-  pp().print_flush();
-  std::cout.flush();
+  try {
+    pp().print_flush();
+    std::cout.flush();
+    pp().check_stream();
+  } catch (const WriteError& e) {
+    return write_failed(program, e.error);
+  }
+  if (pp().write_error() != 0) return write_failed(program, pp().write_error());
   std::fflush(stdout);
   std::cerr << program << ": " << why << std::endl;
   return status;
+}
+
+int write_failed(const char* program, int error) {
+  std::cerr << program << ": write error: " << std::strerror(error) << std::endl;
+  return kWriteErrorStatus;
 }
 
 }  // namespace support::cmdloop

@@ -45,12 +45,17 @@ void report(std::string_view text);
 int farewell();
 
 // Standard output flushed, a short report on standard error, no farewell.
-// Returns `status`.
+// Returns `status`; if standard output has failed, reports that instead
+// and returns kWriteErrorStatus.
 int stop(const char* program, std::string_view why, int status);
+
+// "PROGRAM: write error: STRERROR" on standard error; returns kWriteErrorStatus.
+int write_failed(const char* program, int error);
 
 constexpr int kEndOfInputStatus = 2;
 constexpr int kInterruptStatus = 130;
 constexpr int kFatalStatus = 2;
+constexpr int kWriteErrorStatus = 1;
 
 // The answer to a refused line: its message and a newline, then `hint`
 // after a command error, flushed.
@@ -109,11 +114,15 @@ int boucle(const char* name, Program& program) {
 
 // Runs a program's body; what escapes it ends the program with one line on
 // standard error and a non-zero status, never with an answer. The one place
-// where an internal error is reported.
+// where an internal error, or a failed write to standard output, is
+// reported.
 template <class Body>
 int guarded(const char* name, Body&& body) {
   try {
-    return body();
+    const int status = body();
+    return pp().write_error() != 0 ? write_failed(name, pp().write_error()) : status;
+  } catch (const WriteError& e) {
+    return write_failed(name, e.error);
   } catch (const InternalError& e) {
     return stop(name, "internal error in " + e.file, kFatalStatus);
   } catch (const std::exception& e) {

@@ -75,6 +75,7 @@ Fill fill() {
 ReadStatus read_line(std::string& line) {
   pp().print_flush();
   std::cout.flush();
+  pp().check_stream();
   // The scan resumes where the last one stopped, so a huge line that
   // arrives in many reads is scanned once, not once per read.
   for (;;) {
@@ -111,6 +112,7 @@ void write_prompt(const char* prompt) {
   pp().print_flush();
   std::cout << prompt;
   std::cout.flush();
+  pp().check_stream();
 }
 
 }  // namespace support

@@ -11,6 +11,7 @@
 #include "support/printer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 
 namespace support {
@@ -18,6 +19,8 @@ namespace support {
 namespace {
 constexpr long long kInfinity = 1000000010;  // "does not fit", whatever the line
 constexpr std::size_t kBufferLimit = 1 << 16;
+// Longer text goes out in pieces of this size, the stop check between them.
+constexpr std::size_t kPiece = std::size_t{1} << 20;
 }  // namespace
 
 Printer::Printer(std::ostream* out) : out_(out) { rinit(); }
@@ -39,15 +42,44 @@ void Printer::output_blanks(long long n) {
 void Printer::output_newline() { output_text("\n"); }
 
 void Printer::drain_buffer(bool flush_stream) {
-  if (out_ == nullptr) {
+  if (out_ == nullptr || write_error_ != 0) {
     buf_.clear();
     return;
   }
-  if (!buf_.empty()) {
-    out_->write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-    buf_.clear();
+  for (std::size_t done = 0; done < buf_.size();) {
+    if (done > 0 && stop_check_ != nullptr) {
+      try {
+        stop_check_();
+      } catch (...) {
+        // What was written stays as it is; the cut line ends here.
+        const bool at_line_start = buf_[done - 1] == '\n';
+        buf_.clear();
+        rinit();
+        if (!at_line_start) buf_.push_back('\n');
+        throw;
+      }
+    }
+    const std::size_t n = std::min(kPiece, buf_.size() - done);
+    out_->write(buf_.data() + done, static_cast<std::streamsize>(n));
+    if (!*out_) return write_failed();
+    done += n;
   }
-  if (flush_stream) out_->flush();
+  buf_.clear();
+  if (flush_stream) {
+    out_->flush();
+    if (!*out_) write_failed();
+  }
+}
+
+// The stream's errno is taken before anything else can change it.
+void Printer::write_failed() {
+  write_error_ = errno != 0 ? errno : EIO;
+  buf_.clear();
+  throw WriteError{write_error_};
+}
+
+void Printer::check_stream() {
+  if (write_error_ == 0 && out_ != nullptr && !*out_) write_failed();
 }
 
 // ---- Formatting side ---------------------------------------------------
@@ -278,13 +310,20 @@ void Printer::print_newline() {
 void Printer::set_output(std::ostream* out) {
   print_flush();
   out_ = out;
+  write_error_ = 0;
 }
 
 namespace {
 // Owns the standard printer; pending output is written at normal exit.
 struct StdPrinter {
   Printer printer{&std::cout};
-  ~StdPrinter() { printer.print_flush(); }
+  ~StdPrinter() {
+    try {
+      printer.print_flush();
+    } catch (const WriteError&) {
+      // Too late to report: the programs flush and check before they end.
+    }
+  }
 };
 }  // namespace
 

@@ -26,6 +26,12 @@
 
 namespace support {
 
+// A write to the printer's stream failed; `error` is the errno it left.
+// Thrown once, at the first failure: the output is dropped from then on.
+struct WriteError {
+  int error;
+};
+
 class Printer {
  public:
   explicit Printer(std::ostream* out);
@@ -56,6 +62,19 @@ class Printer {
   // Where the output goes (tests redirect it); flushes pending output first.
   void set_output(std::ostream* out);
   std::ostream* output() const { return out_; }
+
+  // The errno of the first failed write to the stream, 0 while none failed.
+  int write_error() const { return write_error_; }
+  // Records a failure of the stream seen outside the printer (a prompt
+  // written directly) and throws WriteError; nothing if the stream is good.
+  void check_stream();
+
+  // Called between the pieces of a long write (a line of many megabytes),
+  // so that a stop request need not wait for the end of the line. It may
+  // throw: the rest of the pending text is then dropped, the line cut short
+  // is ended, and the printer starts afresh. nullptr: no check.
+  using StopCheck = void (*)();
+  void set_stop_check(StopCheck check) { stop_check_ = check; }
 
   // Geometry (fixed).
   static constexpr int kMargin = 78;
@@ -105,6 +124,7 @@ class Printer {
   void break_same_line(int width);
   void force_break_line();
   void drain_buffer(bool flush_stream);
+  void write_failed();
 
   std::ostream* out_;
   std::string buf_;                       // bytes laid out but not yet written to out_
@@ -120,6 +140,8 @@ class Printer {
   int curr_depth_ = 0;                    // open boxes, root box included
   long long margin_ = kMargin;
   long long max_indent_ = kMaxIndent;
+  int write_error_ = 0;
+  StopCheck stop_check_ = nullptr;
 };
 
 // The process-wide printer on standard output.

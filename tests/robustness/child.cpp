@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,37 +38,66 @@ Ending decode(int status) {
 
 }  // namespace
 
-Child::Child(const std::string& path) {
+Child::Child(const std::string& path, const Launch& setup) {
   // A program that ends early must not take the test down with SIGPIPE.
   ::signal(SIGPIPE, SIG_IGN);
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  // The program starts as from a shell: default dispositions, nothing blocked.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t none, dflt;
-  sigemptyset(&none);
-  sigemptyset(&dflt);
-  sigaddset(&dflt, SIGPIPE);
-  sigaddset(&dflt, SIGINT);
-  sigaddset(&dflt, SIGALRM);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &dflt);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  int lost[2] = {-1, -1};  // the pipe whose reading end is closed at once
+  if (setup.output == Launch::Output::BrokenPipe && pipe2(lost, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe");
+  const int full =
+      setup.output == Launch::Output::Full ? open("/dev/full", O_WRONLY | O_CLOEXEC) : -1;
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  int rc = posix_spawn(&pid_, path.c_str(), &fa, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
+  // fork and exec, so that the limits are set in the child alone; only
+  // system calls between the two.
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(in[0], 0);
+    switch (setup.output) {
+      case Launch::Output::Pipe:
+        dup2(out[1], 1);
+        break;
+      case Launch::Output::Full:
+        dup2(full, 1);
+        break;
+      case Launch::Output::Closed:
+        close(1);
+        break;
+      case Launch::Output::BrokenPipe:
+        dup2(lost[1], 1);
+        break;
+    }
+    dup2(err[1], 2);
+    if (setup.address_space > 0) {
+      rlimit r{static_cast<rlim_t>(setup.address_space), static_cast<rlim_t>(setup.address_space)};
+      setrlimit(RLIMIT_AS, &r);
+    }
+    if (setup.stack > 0) {
+      rlimit r{static_cast<rlim_t>(setup.stack), static_cast<rlim_t>(setup.stack)};
+      setrlimit(RLIMIT_STACK, &r);
+    }
+    // The program starts as from a shell: default dispositions, nothing
+    // blocked (SIGPIPE ignored only when asked).
+    ::signal(SIGPIPE, setup.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGALRM, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(path.c_str(), argv, environ);
+    _exit(127);
+  }
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  if (rc != 0) {
+  if (full >= 0) close(full);
+  if (lost[0] >= 0) {
+    close(lost[0]);
+    close(lost[1]);
+  }
+  if (pid_ < 0) {
     close(in[1]);
     close(out[0]);
     close(err[0]);
@@ -183,9 +212,10 @@ std::size_t Child::out_size() {
   return out_.size();
 }
 
-Result run(const std::string& path, std::string_view input, double timeout_seconds) {
+Result run(const std::string& path, std::string_view input, double timeout_seconds,
+           const Launch& setup) {
   auto start = Clock::now();
-  Child c(path);
+  Child c(path, setup);
   // Written from another thread, so a program that stops reading still
   // meets the time bound (it is then killed and the write fails).
   std::thread writer([&c, input] {

@@ -25,9 +25,18 @@ struct Ending {
   int code = 0;           // exit status, or the signal number
 };
 
+// How the program is started, beyond the defaults (pipes, no limits).
+struct Launch {
+  enum class Output { Pipe, Full, Closed, BrokenPipe };
+  Output output = Output::Pipe;  // Full: /dev/full; BrokenPipe: a pipe nobody reads
+  bool ignore_sigpipe = false;
+  long address_space = 0;  // RLIMIT_AS in bytes, 0 for none
+  long stack = 0;          // RLIMIT_STACK in bytes, 0 for none
+};
+
 class Child {
  public:
-  explicit Child(const std::string& path);
+  explicit Child(const std::string& path, const Launch& setup = {});
   ~Child();  // kills the process if it still runs
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
@@ -65,6 +74,7 @@ struct Result {
   Ending ending;
   double seconds = 0;
 };
-Result run(const std::string& path, std::string_view input, double timeout_seconds);
+Result run(const std::string& path, std::string_view input, double timeout_seconds,
+           const Launch& setup = {});
 
 }  // namespace robustness
