@@ -51,8 +51,8 @@ AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
   } catch (const Proved&) {
     // Its decomposition yields the empty clause: it cannot be an axiom.
     filing_axiom_ = false;
-    for (auto it = core_.clause_table.upper_bound(saved_clause); it != core_.clause_table.end();)
-      it = core_.clause_table.erase(it);
+    auto& own = core_.clause_table.own();
+    for (auto it = own.upper_bound(saved_clause); it != own.end();) it = own.erase(it);
     for (auto it = core_.axiom_table.upper_bound(saved_clause); it != core_.axiom_table.end();)
       it = core_.axiom_table.erase(it);
     core_.clause_counter = saved_clause;

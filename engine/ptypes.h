@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -286,6 +287,39 @@ class OrderedMultimap {
   std::vector<std::uint32_t> index_;                 // empty while there are few keys
 };
 
+// The table of all clauses by number, as an attempt reads it: its own
+// clauses over the axioms' table. An attempt starts from every axiom clause
+// without copying them: a lookup reads through to the axioms' table, which
+// no attempt changes, and the attempt files only the root and its own
+// clauses, all numbered above the axioms' (the counter never goes back).
+template <Logic L>
+class ClauseTable {
+ public:
+  using Map = std::map<int, ClauseRef<L>>;
+  explicit ClauseTable(const Map* under) : under_(under) {}
+
+  // The clause under n, the attempt's own first; null when none.
+  const ClauseRef<L>* find(int n) const {
+    if (auto it = own_.find(n); it != own_.end()) return &it->second;
+    if (auto it = under_->find(n); it != under_->end()) return &it->second;
+    return nullptr;
+  }
+  const ClauseRef<L>& at(int n) const {
+    if (const ClauseRef<L>* c = find(n)) return *c;
+    throw std::out_of_range("clause table");
+  }
+  std::size_t count(int n) const { return find(n) ? 1 : 0; }
+  // Files c under n in the attempt's own part (a later clause shadows an earlier one).
+  void insert_or_assign(int n, ClauseRef<L> c) { own_.insert_or_assign(n, std::move(c)); }
+  // The attempt's own part: the root and the clauses it filed.
+  Map& own() { return own_; }
+  const Map& own() const { return own_; }
+
+ private:
+  Map own_;
+  const Map* under_;  // the axioms' table, owned beside this one
+};
+
 // ---- The state of one engine instance on a logic L ----
 template <Logic L>
 struct Core {
@@ -464,9 +498,9 @@ struct Core {
   std::map<int, LitTableCell> lit_index;  // clause number -> its own table
   std::vector<Decomposed> axiom_djvues;   // axioms, oldest first
   std::vector<ClauseRef<L>>
-      empty_split_clauses;                   // the satisfiable set, oldest first: read backwards
-  std::map<int, ClauseRef<L>> axiom_table;   // axiom clauses (and their decompositions) by num
-  std::map<int, ClauseRef<L>> clause_table;  // by num, every clause a proof may still show
+      empty_split_clauses;                    // the satisfiable set, oldest first: read backwards
+  std::map<int, ClauseRef<L>> axiom_table;    // axiom clauses (and their decompositions) by num
+  ClauseTable<L> clause_table{&axiom_table};  // by num, every clause a proof may still show
 };
 
 }  // namespace engine
