@@ -130,7 +130,7 @@ void ProverImpl<L>::reset_lists() {
   if (core_.current.splitting) empty_polled(core_.split_names, tick);
 
   core_.djvues = core_.axiom_djvues;
-  core_.seen_index.rebuild(core_.djvues);
+  core_.seen_index.start();
   core_.taillecndats = 0;
   table_limit_ = kTableSlack;
   attempt_first_clause_ = core_.clause_counter;

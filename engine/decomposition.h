@@ -9,7 +9,8 @@
 namespace engine {
 
 // Side effects: on success, the axiom's decomposed clause goes to the front of
-// the axioms' already-seen list and the clause to the axiom table. A refused
+// the axioms' already-seen list (its keys filed) and the clause to the axiom
+// table. A refused
 // axiom leaves every counter and table as it found them.
 template <Logic L>
 AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
@@ -46,6 +47,8 @@ AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
   try {
     Decomposed d = decompose_clause(cref);
     filing_axiom_ = false;
+    d.seq = static_cast<std::uint32_t>(core_.axiom_djvues.size());
+    core_.axiom_keys.file(d.seq, *d.second);
     core_.axiom_djvues.push_back(std::move(d));
     core_.axiom_table.insert_or_assign(cref->num, cref);
   } catch (const Proved&) {
