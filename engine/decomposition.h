@@ -38,7 +38,7 @@ AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
   c.indice = core_.weights.indice_of_int(h.indice);
   c.num = core_.next_clause_number();
   c.contraintes = make_constraints<L>(h.constraints);
-  c.origine = make_origine<L>(Parentless<L>{});
+  c.origine = root_->origine;  // no parent: one shared record serves every axiom
   Lit l{b, Marque{}, core_.next_literal_number()};
   (negative ? c.neg : c.pos).push_back(l);
   const ClauseRef<L> cref = share(std::move(c));
