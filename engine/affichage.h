@@ -90,7 +90,7 @@ class Affichage {
  public:
   using Cl = Clause<L>;
   using Tree = ProofTree<L>;
-  using Table = std::map<int, ClauseRef<L>>;
+  using Table = ClauseTable<L>;
   using Decomposable = typename Core<L>::Decomposable;
 
   explicit Affichage(const Core<L>& core) : core_(core) {}
@@ -172,9 +172,9 @@ class Affichage {
     if (!shown.insert(c.num).second) return make_tree<L>(typename Tree::Leaf{c});
     if (!c.origine) return make_tree<L>(typename Tree::Leaf{c});
     auto parent = [&](int n) -> ProofTreePtr<L> {
-      auto it = table.find(n);
-      if (it == table.end()) throw Noprinting{};
-      return make_proof_tree(*it->second, table, shown);
+      const ClauseRef<L>* p = table.find(n);
+      if (!p) throw Noprinting{};
+      return make_proof_tree(**p, table, shown);
     };
     return std::visit(
         [&](const auto& o) -> ProofTreePtr<L> {

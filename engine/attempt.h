@@ -111,7 +111,7 @@ void empty_polled(C& c, Tick tick) {
 }
 
 // The lists start from the axioms' clauses; the clause table from the
-// axioms' entries and the root, when a proof may be shown. What the last
+// axioms' entries (read through) and the root, when a proof may be shown. What the last
 // attempt left is freed first.
 template <Logic L>
 void ProverImpl<L>::reset_lists() {
@@ -126,17 +126,17 @@ void ProverImpl<L>::reset_lists() {
   // renaming walks through, may change between attempts.
   fresh_names_.clear();
   const bool table = core_.current.trace_proof || core_.current.splitting;
-  if (table) empty_polled(core_.clause_table, tick);
+  if (table) empty_polled(core_.clause_table.own(), tick);
   if (core_.current.splitting) empty_polled(core_.split_names, tick);
 
   core_.djvues = core_.axiom_djvues;
-  core_.seen_index.rebuild(core_.djvues);
+  core_.seen_index.start();
   core_.taillecndats = 0;
   table_limit_ = kTableSlack;
   attempt_first_clause_ = core_.clause_counter;
   if (table) {
-    core_.clause_table = core_.axiom_table;
-    core_.clause_table[0] = root_;
+    // The axioms' clauses are read through, not copied.
+    core_.clause_table.insert_or_assign(0, root_);
     core_.empty_clause_number = 0;
   }
   if (core_.current.splitting) core_.splitting_st.init_lit_state();
@@ -196,8 +196,8 @@ void ProverImpl<L>::build_goal(const F& goal) {
 // The clause that ended the search, when it is on file.
 template <Logic L>
 const Clause<L>* ProverImpl<L>::final_clause() const {
-  auto it = core_.clause_table.find(core_.empty_clause_number);
-  return it == core_.clause_table.end() ? nullptr : it->second.get();
+  const ClauseRef<L>* c = core_.clause_table.find(core_.empty_clause_number);
+  return c ? c->get() : nullptr;
 }
 
 // The satisfiable set, the newest clause first.

@@ -542,6 +542,7 @@ void add_clause_table(Core<L>& core, const ClauseRef<L>& c) {
 template <Logic L>
 void init(Core<L>& core) {
   core.axiom_djvues.clear();
+  core.axiom_keys.clear();
   core.axiom_table.clear();
 }
 

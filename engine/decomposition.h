@@ -9,7 +9,8 @@
 namespace engine {
 
 // Side effects: on success, the axiom's decomposed clause goes to the front of
-// the axioms' already-seen list and the clause to the axiom table. A refused
+// the axioms' already-seen list (its keys filed) and the clause to the axiom
+// table. A refused
 // axiom leaves every counter and table as it found them.
 template <Logic L>
 AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
@@ -37,7 +38,7 @@ AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
   c.indice = core_.weights.indice_of_int(h.indice);
   c.num = core_.next_clause_number();
   c.contraintes = make_constraints<L>(h.constraints);
-  c.origine = make_origine<L>(Parentless<L>{});
+  c.origine = root_->origine;  // no parent: one shared record serves every axiom
   Lit l{b, Marque{}, core_.next_literal_number()};
   (negative ? c.neg : c.pos).push_back(l);
   const ClauseRef<L> cref = share(std::move(c));
@@ -46,13 +47,15 @@ AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
   try {
     Decomposed d = decompose_clause(cref);
     filing_axiom_ = false;
+    d.seq = static_cast<std::uint32_t>(core_.axiom_djvues.size());
+    core_.axiom_keys.file(d.seq, *d.second);
     core_.axiom_djvues.push_back(std::move(d));
     core_.axiom_table.insert_or_assign(cref->num, cref);
   } catch (const Proved&) {
     // Its decomposition yields the empty clause: it cannot be an axiom.
     filing_axiom_ = false;
-    for (auto it = core_.clause_table.upper_bound(saved_clause); it != core_.clause_table.end();)
-      it = core_.clause_table.erase(it);
+    auto& own = core_.clause_table.own();
+    for (auto it = own.upper_bound(saved_clause); it != own.end();) it = own.erase(it);
     for (auto it = core_.axiom_table.upper_bound(saved_clause); it != core_.axiom_table.end();)
       it = core_.axiom_table.erase(it);
     core_.clause_counter = saved_clause;

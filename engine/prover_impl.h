@@ -167,7 +167,10 @@ class ProverImpl {
   }
   // Files c in the table of all clauses, for a proof to show. Only the
   // clauses the search keeps (or that end it) and their parents are filed.
+  // An axiom's clauses are not: the axiom table has them already, and the
+  // clause table reads it through.
   void record(const ClauseRef<L>& c) {
+    if (filing_axiom_) return;
     if (core_.current.trace_proof || core_.current.splitting) add_clause_table(core_, c);
   }
   int lit_cmp(const Lit& a, const Lit& b) const { return core_.compare_litteral(a, b); }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -286,6 +287,39 @@ class OrderedMultimap {
   std::vector<std::uint32_t> index_;                 // empty while there are few keys
 };
 
+// The table of all clauses by number, as an attempt reads it: its own
+// clauses over the axioms' table. An attempt starts from every axiom clause
+// without copying them: a lookup reads through to the axioms' table, which
+// no attempt changes, and the attempt files only the root and its own
+// clauses, all numbered above the axioms' (the counter never goes back).
+template <Logic L>
+class ClauseTable {
+ public:
+  using Map = std::map<int, ClauseRef<L>>;
+  explicit ClauseTable(const Map* under) : under_(under) {}
+
+  // The clause under n, the attempt's own first; null when none.
+  const ClauseRef<L>* find(int n) const {
+    if (auto it = own_.find(n); it != own_.end()) return &it->second;
+    if (auto it = under_->find(n); it != under_->end()) return &it->second;
+    return nullptr;
+  }
+  const ClauseRef<L>& at(int n) const {
+    if (const ClauseRef<L>* c = find(n)) return *c;
+    throw std::out_of_range("clause table");
+  }
+  std::size_t count(int n) const { return find(n) ? 1 : 0; }
+  // Files c under n in the attempt's own part (a later clause shadows an earlier one).
+  void insert_or_assign(int n, ClauseRef<L> c) { own_.insert_or_assign(n, std::move(c)); }
+  // The attempt's own part: the root and the clauses it filed.
+  Map& own() { return own_; }
+  const Map& own() const { return own_; }
+
+ private:
+  Map own_;
+  const Map* under_;  // the axioms' table, owned beside this one
+};
+
 // ---- The state of one engine instance on a logic L ----
 template <Logic L>
 struct Core {
@@ -329,23 +363,119 @@ struct Core {
     std::uint32_t seq = 0;  // its place in the order the list took its entries (SeenIndex)
   };
 
+  // The axioms' entries of the already-seen list by key, filed once as each
+  // axiom is added so that no attempt files them again: an axiom's entry is
+  // named by its place in the axioms' list, its seq in every attempt. A
+  // large axiom set has about as many keys as axioms, so it is compact: one
+  // open-addressed slot per key, and the seqs of a key chained newest first.
+  class AxiomKeys {
+   public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    explicit AxiomKeys(L* logic) : hash_{logic}, eq_{logic} {}
+
+    // Files the keys of the table of the axioms' entry seq, the newest.
+    void file(std::uint32_t seq, const LitTable& t) {
+      for (const auto& slot : t.slots())
+        if (!slot.second.empty()) add(slot.first, seq);
+    }
+    void clear() {
+      keys_.clear();
+      index_.clear();
+      links_.clear();
+    }
+    // The first link of k's chain (its newest seq), or kNone.
+    std::uint32_t newest(const HeadKey& k) const {
+      if (index_.empty()) return kNone;
+      const std::uint32_t h = hash32(k);
+      const std::size_t mask = index_.size() - 1;
+      for (std::size_t i = spread(h) & mask; index_[i] != 0; i = (i + 1) & mask) {
+        const Key& e = keys_[index_[i] - 1];
+        if (e.hash == h && eq_(e.key, k)) return e.newest;
+      }
+      return kNone;
+    }
+    std::uint32_t seq(std::uint32_t link) const { return links_[link].seq; }
+    std::uint32_t next(std::uint32_t link) const { return links_[link].older; }
+
+   private:
+    struct Key {
+      HeadKey key;
+      std::uint32_t hash;    // hash32(key)
+      std::uint32_t newest;  // its newest link
+    };
+    struct Link {
+      std::uint32_t seq;
+      std::uint32_t older;  // the link of the key's next older seq, or kNone
+    };
+    std::uint32_t hash32(const HeadKey& k) const { return static_cast<std::uint32_t>(hash_(k)); }
+    static std::size_t spread(std::uint32_t h) {
+      return static_cast<std::size_t>((std::uint64_t{h} * 0x9E3779B97F4A7C15ULL) >> 32);
+    }
+    void add(const HeadKey& k, std::uint32_t seq) {
+      const auto link = static_cast<std::uint32_t>(links_.size());
+      const std::uint32_t h = hash32(k);
+      if (2 * (keys_.size() + 1) > index_.size())
+        reindex(std::max<std::size_t>(64, 2 * index_.size()));
+      const std::size_t mask = index_.size() - 1;
+      std::size_t i = spread(h) & mask;
+      for (; index_[i] != 0; i = (i + 1) & mask) {
+        Key& e = keys_[index_[i] - 1];
+        if (e.hash == h && eq_(e.key, k)) {
+          links_.push_back(Link{seq, e.newest});
+          e.newest = link;
+          return;
+        }
+      }
+      keys_.push_back(Key{k, h, link});
+      index_[i] = static_cast<std::uint32_t>(keys_.size());
+      links_.push_back(Link{seq, kNone});
+    }
+    void reindex(std::size_t size) {
+      index_.assign(size, 0);
+      const std::size_t mask = size - 1;
+      for (std::size_t s = 0; s < keys_.size(); ++s) {
+        std::size_t i = spread(keys_[s].hash) & mask;
+        while (index_[i] != 0) i = (i + 1) & mask;
+        index_[i] = static_cast<std::uint32_t>(s + 1);
+      }
+    }
+    HeadHash hash_;
+    HeadEq eq_;
+    std::vector<Key> keys_;             // in order of first filing
+    std::vector<std::uint32_t> index_;  // key + 1 by hash, 0 for none; at most half full
+    std::vector<Link> links_;
+  };
+
   // For each (head, sign), the tables of the already-seen list that hold it,
   // in the order the list took them, so that a resolution walk visits only
   // the tables that can answer a literal instead of probing every one.
   // Entries are named by their `seq`; one that has left the list is skipped
-  // and forgotten at the next rebuild. Keyed lookups only, never iterated.
+  // and forgotten at the next rebuild. The axioms' entries come first, with
+  // the seqs and keys they were filed with (`AxiomKeys`); the attempt files
+  // its own over them. Keyed lookups only, never iterated.
   class SeenIndex {
    public:
-    explicit SeenIndex(L* logic) : keys_(16, HeadHash{logic}, HeadEq{logic}) {}
+    SeenIndex(L* logic, const std::vector<Decomposed>* axioms, const AxiomKeys* axiom_keys)
+        : keys_(16, HeadHash{logic}, HeadEq{logic}), axioms_(axioms), axiom_keys_(axiom_keys) {}
 
-    // Forgets everything, then files the list's entries with seqs 0, 1, ...
+    // Starts an attempt whose list is the axioms' entries, as filed.
+    void start() {
+      keys_.clear();
+      base_ = static_cast<std::uint32_t>(axioms_->size());
+      alive_.assign(base_, 1);
+      dead_ = 0;
+    }
+    // Forgets the attempt's own entries, then files those still in the
+    // list again with seqs from the axioms' count on; the axioms' keep theirs.
     void rebuild(std::vector<Decomposed>& djvues) {
       keys_.clear();
-      alive_.assign(djvues.size(), 1);
+      alive_.resize(base_);
       dead_ = 0;
-      for (std::uint32_t i = 0; i < djvues.size(); ++i) {
-        djvues[i].seq = i;
-        file(i, *djvues[i].second);
+      for (Decomposed& d : djvues) {
+        if (d.seq < base_) continue;
+        d.seq = static_cast<std::uint32_t>(alive_.size());
+        alive_.push_back(1);
+        file(d.seq, *d.second);
       }
     }
     // The seq of an entry about to join the list, its keys filed.
@@ -366,19 +496,34 @@ struct Core {
     void drop(std::uint32_t seq) {
       if (seq < alive_.size() && alive_[seq]) {
         alive_[seq] = 0;
-        ++dead_;
+        if (seq >= base_) ++dead_;
       }
     }
-    bool worth_rebuilding() const { return dead_ > 1024 && 2 * dead_ > alive_.size(); }
+    bool worth_rebuilding() const { return dead_ > 1024 && 2 * dead_ > alive_.size() - base_; }
     // f(table) for each table holding k, of an entry still in the list with
-    // seq below `limit`, the most recent first.
+    // seq below `limit`, the most recent first: the attempt's entries and
+    // the axioms' merged by seq.
     template <class F>
     void for_each_table(const HeadKey& k, std::uint32_t limit, F&& f) const {
+      static const std::vector<Ref> none;
       auto it = keys_.find(k);
-      if (it == keys_.end()) return;
-      const auto& v = it->second;
-      for (std::size_t i = v.size(); i-- > 0;)
-        if (v[i].seq < limit && alive_[v[i].seq]) f(*v[i].table);
+      const std::vector<Ref>& own = it == keys_.end() ? none : it->second;
+      std::size_t i = own.size();
+      std::uint32_t link = base_ == 0 ? AxiomKeys::kNone : axiom_keys_->newest(k);
+      for (;;) {
+        const bool from_own = i > 0;
+        if (link != AxiomKeys::kNone) {
+          const std::uint32_t seq = axiom_keys_->seq(link);
+          if (!from_own || own[i - 1].seq < seq) {
+            link = axiom_keys_->next(link);
+            if (seq < base_ && seq < limit && alive_[seq]) f(*(*axioms_)[seq].second);
+            continue;
+          }
+        }
+        if (!from_own) return;
+        const Ref& r = own[--i];
+        if (r.seq < limit && alive_[r.seq]) f(*r.table);
+      }
     }
 
    private:
@@ -390,9 +535,12 @@ struct Core {
       for (const auto& slot : t.slots())
         if (!slot.second.empty()) keys_[slot.first].push_back(Ref{seq, &t});
     }
-    std::unordered_map<HeadKey, std::vector<Ref>, HeadHash, HeadEq> keys_;
-    std::vector<char> alive_;  // by seq: 1 while the entry is in the list
-    std::size_t dead_ = 0;
+    std::unordered_map<HeadKey, std::vector<Ref>, HeadHash, HeadEq> keys_;  // the attempt's own
+    const std::vector<Decomposed>* axioms_;  // the axioms' entries, seq = place
+    const AxiomKeys* axiom_keys_;            // their keys
+    std::uint32_t base_ = 0;                 // the axioms' entries the attempt started from
+    std::vector<char> alive_;                // by seq: 1 while the entry is in the list
+    std::size_t dead_ = 0;                   // own entries that left the list
   };
 
   // Key of the split-name map: a lone literal's formula, the list it stands
@@ -457,16 +605,17 @@ struct Core {
   SplitNameMap split_names{SplitKeyLess{this}};  // (formula, list kind, previous name) -> name
   std::vector<ClauseRef<L>>
       cndats;  // candidates, ascending poids; equal weights keep insertion order
-  std::vector<Decomposable> decables;     // deferred literals, ascending poids of the rest
-  std::vector<Decomposed> djvues;         // already-seen, oldest first: read backwards
-  SeenIndex seen_index{&logic};           // the tables of djvues by key
+  std::vector<Decomposable> decables;  // deferred literals, ascending poids of the rest
+  std::vector<Decomposed> djvues;      // already-seen, oldest first: read backwards
+  SeenIndex seen_index{&logic, &axiom_djvues, &axiom_keys};  // the tables of djvues by key
   IntMap<std::uint32_t> seen_seq;         // clause number -> seq of its djvues entry
   std::map<int, LitTableCell> lit_index;  // clause number -> its own table
-  std::vector<Decomposed> axiom_djvues;   // axioms, oldest first
+  std::vector<Decomposed> axiom_djvues;   // axioms, oldest first; seq == place
+  AxiomKeys axiom_keys{&logic};           // their tables by key
   std::vector<ClauseRef<L>>
-      empty_split_clauses;                   // the satisfiable set, oldest first: read backwards
-  std::map<int, ClauseRef<L>> axiom_table;   // axiom clauses (and their decompositions) by num
-  std::map<int, ClauseRef<L>> clause_table;  // by num, every clause a proof may still show
+      empty_split_clauses;                    // the satisfiable set, oldest first: read backwards
+  std::map<int, ClauseRef<L>> axiom_table;    // axiom clauses (and their decompositions) by num
+  ClauseTable<L> clause_table{&axiom_table};  // by num, every clause a proof may still show
 };
 
 }  // namespace engine

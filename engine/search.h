@@ -6,7 +6,6 @@
 #pragma once
 
 #include <limits>
-#include <set>
 #include <type_traits>
 #include <variant>
 
@@ -100,7 +99,7 @@ template <Logic L>
 void ProverImpl<L>::res() {
   for (;;) {
     check_stop();
-    if (core_.clause_table.size() >= table_limit_) prune_clause_table();
+    if (core_.clause_table.own().size() >= table_limit_) prune_clause_table();
     one_step();
     end_of_step();
   }
@@ -109,32 +108,26 @@ void ProverImpl<L>::res() {
 // Between two steps every clause the search can still use is in the lists;
 // a recorded clause that none of them derives from can never be shown in a
 // proof, so the table keeps only those and their ancestors (the table grows
-// with the clauses kept, not with every resolvent tried). Polled: stopping
+// with the clauses kept, not with every resolvent tried). Only the
+// attempt's own clauses go: the axioms' are read through and stay, and
+// their ancestors are axioms' too, so the walk skips them. Polled: stopping
 // halfway leaves a table that still holds every clause a proof could need.
 template <Logic L>
 void ProverImpl<L>::prune_clause_table() {
   auto& table = core_.clause_table;
-  // Numbers of this attempt in a flag vector; older ones (the axioms' clauses) in a set.
   const int low = attempt_first_clause_, top = core_.clause_counter;
   std::vector<char> keep(static_cast<std::size_t>(top - low) + 1, 0);
-  std::set<int> keep_old;
-  auto kept = [&](int n) {
-    return n >= low ? keep[static_cast<std::size_t>(n - low)] != 0 : keep_old.count(n) != 0;
-  };
   std::vector<int> todo;
   auto mark = [&](int n) {
-    if (n > top) return;
-    if (n >= low) {
-      if (keep[static_cast<std::size_t>(n - low)]) return;
-      keep[static_cast<std::size_t>(n - low)] = 1;
-    } else if (!keep_old.insert(n).second) {
-      return;
-    }
+    if (n > top || n < low || keep[static_cast<std::size_t>(n - low)]) return;
+    keep[static_cast<std::size_t>(n - low)] = 1;
     todo.push_back(n);
   };
-  mark(0);
+  mark(0);  // the root, when no clause came before the attempt
   for (const Decomposed& d : core_.djvues) {
     tick();
+    // An axiom's entry: its table's rests are the axiom's clauses too.
+    if (d.first->num < low) continue;
     mark(d.first->num);
     for (const auto& slot : d.second->slots())
       for (const auto& v : slot.second) mark(v.rest->num);
@@ -163,8 +156,8 @@ void ProverImpl<L>::prune_clause_table() {
     const int n = todo.back();
     todo.pop_back();
     tick();
-    auto it = table.find(n);
-    if (it == table.end() || !it->second->origine) continue;
+    const ClauseRef<L>* c = table.find(n);
+    if (!c || !(*c)->origine) continue;
     std::visit(
         [&](const auto& o) {
           using O = std::decay_t<decltype(o)>;
@@ -175,17 +168,18 @@ void ProverImpl<L>::prune_clause_table() {
             mark(o.num);
           }
         },
-        it->second->origine->v);
+        (*c)->origine->v);
   }
-  for (auto it = table.begin(); it != table.end();) {
+  auto& own = table.own();
+  for (auto it = own.lower_bound(low); it != own.end();) {
     tick();
     const int n = it->first;
-    if (n <= top && !kept(n))
-      it = table.erase(it);
+    if (n <= top && !keep[static_cast<std::size_t>(n - low)])
+      it = own.erase(it);
     else
       ++it;
   }
-  table_limit_ = 2 * table.size() + kTableSlack;
+  table_limit_ = 2 * own.size() + kTableSlack;
 }
 
 template <Logic L>

@@ -28,7 +28,7 @@ struct Printing : Fixture {
     Cl c = clause(pos, neg, poids);
     c.num = num;
     c.origine = std::move(o);
-    core.clause_table[num] = ref(c);
+    core.clause_table.insert_or_assign(num, ref(c));
     return c;
   }
   engine::OriginePtr<TL> none() { return engine::make_origine<TL>(engine::Parentless<TL>{}); }

@@ -27,7 +27,7 @@ struct Search : Fixture {
   OD od{core};
   Cl split(V sn, V sp) {
     Cl c = clause({}, {}, 1.0, sn, sp);
-    core.clause_table[c.num] = ref(c);
+    core.clause_table.insert_or_assign(c.num, ref(c));
     return c;
   }
   engine::ProofTreePtr<TL> search(std::vector<Cl> l, const Cl& c) {
