@@ -340,7 +340,7 @@ void ProverImpl<L>::weigh_resolvent(Cl& res, const Cl& c1, const Lits<L>& i1, co
 
 // Factors: further literals of clause 1's positives and clause 2's
 // negatives that unify with the resolved literal. Each weighs as the
-// resolvent and derives from it.
+// resolvent (pds_cont) and derives from it.
 template <Logic L>
 void ProverImpl<L>::offer_factors(const ClauseRef<L>& resref, const Cl& c1, const Cl& c2,
                                   const Lit& l, const typename L::constraints& cons, Lits<L> i1,
