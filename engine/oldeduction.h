@@ -5,9 +5,9 @@
 // (model elimination chains) from the final clause, breadth first.
 //
 //   Oldeduction<L> od(core);
-//   std::vector<ClauseRef<L>> l(core.empty_split_clauses.rbegin(),
-//   core.empty_split_clauses.rend()); ProofTreePtr<L> t = od.proof_search(l, final_clause);  //
-//   newest first; or Noprinting
+//   std::vector<ClauseRef<L>> l(core.empty_split_clauses.rbegin(),  // newest first
+//                               core.empty_split_clauses.rend());
+//   ProofTreePtr<L> t = od.proof_search(l, final_clause);  // or Noprinting
 //
 // The breadth-first walk has no end of its own: a chain taken out of the
 // pending list can be made again, and some inputs grow without bound. So the

@@ -37,6 +37,8 @@
 
 namespace engine {
 
+class KeptClauses;  // search.h
+
 template <Logic L>
 class ProverImpl {
  public:
@@ -145,6 +147,8 @@ class ProverImpl {
   void take_decomposable();
   void end_of_step();
   void prune_clause_table();
+  void mark_listed(KeptClauses& keep);
+  void mark_ancestors(KeptClauses& keep);
 
   // ---- in 'attempt.h' ----
   void take_settings(const ProveSettings& s);

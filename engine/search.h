@@ -6,6 +6,7 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <variant>
@@ -13,6 +14,44 @@
 #include "engine/prover_impl.h"
 
 namespace engine {
+
+// The clause numbers a pruning of the clause table keeps: those of this
+// attempt as flags, older ones (the axioms' clauses) in a set. Numbers
+// made after the pruning began are never dropped.
+class KeptClauses {
+ public:
+  KeptClauses(int low, int top)
+      : low_(low), top_(top), flags_(static_cast<std::size_t>(top - low) + 1, 0) {}
+  // Keeps n; its parents are still to be marked (next).
+  void mark(int n) {
+    if (n > top_) return;
+    if (n >= low_) {
+      char& f = flags_[static_cast<std::size_t>(n - low_)];
+      if (f) return;
+      f = 1;
+    } else if (!old_.insert(n).second) {
+      return;
+    }
+    todo_.push_back(n);
+  }
+  // A kept number whose parents are not marked yet.
+  std::optional<int> next() {
+    if (todo_.empty()) return std::nullopt;
+    const int n = todo_.back();
+    todo_.pop_back();
+    return n;
+  }
+  bool dropped(int n) const {
+    if (n > top_) return false;
+    return n >= low_ ? !flags_[static_cast<std::size_t>(n - low_)] : !old_.count(n);
+  }
+
+ private:
+  int low_, top_;
+  std::vector<char> flags_;  // by n - low_
+  std::set<int> old_;
+  std::vector<int> todo_;
+};
 
 template <Logic L>
 void ProverImpl<L>::add_hyplist_to_cndats(const std::vector<Hypothesis<L>>& hyps) {
@@ -113,79 +152,73 @@ void ProverImpl<L>::res() {
 // halfway leaves a table that still holds every clause a proof could need.
 template <Logic L>
 void ProverImpl<L>::prune_clause_table() {
+  KeptClauses keep(attempt_first_clause_, core_.clause_counter);
+  mark_listed(keep);
+  mark_ancestors(keep);
   auto& table = core_.clause_table;
-  // Numbers of this attempt in a flag vector; older ones (the axioms' clauses) in a set.
-  const int low = attempt_first_clause_, top = core_.clause_counter;
-  std::vector<char> keep(static_cast<std::size_t>(top - low) + 1, 0);
-  std::set<int> keep_old;
-  auto kept = [&](int n) {
-    return n >= low ? keep[static_cast<std::size_t>(n - low)] != 0 : keep_old.count(n) != 0;
-  };
-  std::vector<int> todo;
-  auto mark = [&](int n) {
-    if (n > top) return;
-    if (n >= low) {
-      if (keep[static_cast<std::size_t>(n - low)]) return;
-      keep[static_cast<std::size_t>(n - low)] = 1;
-    } else if (!keep_old.insert(n).second) {
-      return;
-    }
-    todo.push_back(n);
-  };
-  mark(0);
-  for (const Decomposed& d : core_.djvues) {
-    tick();
-    mark(d.first->num);
-    for (const auto& slot : d.second->slots())
-      for (const auto& v : slot.second) mark(v.rest->num);
-  }
-  for (const auto& [num, cell] : core_.lit_index) {
-    tick();
-    mark(num);
-    for (const auto& slot : cell->slots())
-      for (const auto& v : slot.second) mark(v.rest->num);
-  }
-  for (const Decomposable& e : core_.decables) {
-    tick();
-    mark(e.num);
-    mark(e.rest->num);
-  }
-  for (const ClauseRef<L>& c : core_.cndats) {
-    tick();
-    mark(c->num);
-  }
-  for (const ClauseRef<L>& c : core_.empty_split_clauses) {
-    tick();
-    mark(c->num);
-  }
-  // Ancestors, as the proof printer finds them: through the table's own entries.
-  while (!todo.empty()) {
-    const int n = todo.back();
-    todo.pop_back();
-    tick();
-    auto it = table.find(n);
-    if (it == table.end() || !it->second->origine) continue;
-    std::visit(
-        [&](const auto& o) {
-          using O = std::decay_t<decltype(o)>;
-          if constexpr (std::is_same_v<O, ResOrigine<L>>) {
-            mark(o.num1);
-            mark(o.num2);
-          } else if constexpr (!std::is_same_v<O, Parentless<L>>) {
-            mark(o.num);
-          }
-        },
-        it->second->origine->v);
-  }
   for (auto it = table.begin(); it != table.end();) {
     tick();
-    const int n = it->first;
-    if (n <= top && !kept(n))
+    if (keep.dropped(it->first))
       it = table.erase(it);
     else
       ++it;
   }
   table_limit_ = 2 * table.size() + kTableSlack;
+}
+
+// The root and every clause the lists hold, or that a list entry's rest is.
+template <Logic L>
+void ProverImpl<L>::mark_listed(KeptClauses& keep) {
+  keep.mark(0);
+  auto mark_table = [&](const LitTable& t) {
+    for (const auto& slot : t.slots())
+      for (const auto& v : slot.second) keep.mark(v.rest->num);
+  };
+  for (const Decomposed& d : core_.djvues) {
+    tick();
+    keep.mark(d.first->num);
+    mark_table(*d.second);
+  }
+  for (const auto& [num, cell] : core_.lit_index) {
+    tick();
+    keep.mark(num);
+    mark_table(*cell);
+  }
+  for (const Decomposable& e : core_.decables) {
+    tick();
+    keep.mark(e.num);
+    keep.mark(e.rest->num);
+  }
+  for (const ClauseRef<L>& c : core_.cndats) {
+    tick();
+    keep.mark(c->num);
+  }
+  for (const ClauseRef<L>& c : core_.empty_split_clauses) {
+    tick();
+    keep.mark(c->num);
+  }
+}
+
+// The parents of every marked clause, as the proof printer finds them:
+// through the table's own entries.
+template <Logic L>
+void ProverImpl<L>::mark_ancestors(KeptClauses& keep) {
+  while (std::optional<int> n = keep.next()) {
+    tick();
+    auto it = core_.clause_table.find(*n);
+    if (it == core_.clause_table.end() || !it->second->origine) continue;
+    std::visit(
+        [&](const auto& o) {
+          using O = std::decay_t<decltype(o)>;
+          if constexpr (std::is_same_v<O, ResOrigine<L>>) {
+            keep.mark(o.num1);
+            keep.mark(o.num2);
+          } else if constexpr (!std::is_same_v<O, Parentless<L>>) {
+            keep.mark(o.num);
+          }
+        },
+        it->second->origine->v);
+  }
 }
 
 template <Logic L>
