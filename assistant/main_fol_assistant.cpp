@@ -3,11 +3,11 @@
 // line; no arguments, files or environment.
 #include "assistant/main.h"
 #include "support/bigstack.h"
-#include "support/cmdloop.h"
+#include "frontend/cmdloop.h"
 
 int main() {
   return support::run_with_big_stack([]() -> int {
-    return support::cmdloop::guarded("fol_assistant", [] {
+    return frontend::cmdloop::guarded("fol_assistant", [] {
       assistant::Main m;
       return m.boucle();
     });

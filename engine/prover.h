@@ -1,7 +1,7 @@
 // The engine instance on a logic: add axioms, forget them, run proof
 // attempts and hand out the proof found. The engine prints its traces but
 // no answer: `prove` returns how the attempt ended, and the front end
-// prints the verdict and the proof (support/verdict.h), as a solver's
+// prints the verdict and the proof (frontend/verdict.h), as a solver's
 // caller does.
 //
 //   engine::Prover<prop::PropLogic> prover(logic);

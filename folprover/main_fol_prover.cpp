@@ -2,11 +2,11 @@
 // input, one per line; no arguments, files or environment.
 #include "folprover/main.h"
 #include "support/bigstack.h"
-#include "support/cmdloop.h"
+#include "frontend/cmdloop.h"
 
 int main() {
   return support::run_with_big_stack([]() -> int {
-    return support::cmdloop::guarded("fol_prover", [] {
+    return frontend::cmdloop::guarded("fol_prover", [] {
       folprover::Main m;
       return m.boucle();
     });

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "propprover/command.h"
-#include "support/cmdparse.h"
+#include "frontend/cmdparse.h"
 
 namespace prop {
 

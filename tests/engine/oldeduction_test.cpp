@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/oldeduction_reference.h"
 #include "support/signals.h"
+#include "tests/engine/oldeduction_reference.h"
 #include "tests/engine/tcore.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/splitting.h"
-#include "engine/splitting_reference.h"
 #include "support/signals.h"
+#include "tests/engine/splitting_reference.h"
 
 namespace {
 

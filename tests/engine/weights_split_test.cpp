@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/splitting.h"
-#include "engine/splitting_reference.h"
 #include "engine/typespoids.h"
 #include "support/printer.h"
 #include "tests/capture.h"
+#include "tests/engine/splitting_reference.h"
 
 namespace {
 

@@ -2,14 +2,19 @@
 // through the shared printer, so they land in order with the proof output
 // printed there, and each ends with a flush so the user sees it before the
 // next prompt.
-#include "support/cmdloop.h"
+#include "frontend/cmdloop.h"
 
 #include <cstdio>
 #include <iostream>
 
 #include "support/printer.h"
 
-namespace support::cmdloop {
+namespace frontend::cmdloop {
+
+using support::CommandError;
+using support::pp;
+using support::Printer;
+using support::Refusal;
 
 void answer(std::string_view text) {
   pp().print_string(text);
@@ -82,4 +87,4 @@ int stop(const char* program, std::string_view why, int status) {
   return status;
 }
 
-}  // namespace support::cmdloop
+}  // namespace frontend::cmdloop
