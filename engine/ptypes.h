@@ -26,7 +26,7 @@
 
 namespace engine {
 
-struct TestAccess;  // the tests' way in (test_access.h)
+struct TestAccess;  // the tests' one way to the private parts
 
 // ---- Engine-wide control-flow exceptions (rare: once per attempt) ----
 struct Proved {};      // the empty clause was derived, or the goal is true
