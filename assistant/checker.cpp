@@ -29,9 +29,9 @@
 
 #include "assistant/display.h"
 #include "engine/ptypes.h"
+#include "frontend/verdict.h"
 #include "support/errors.h"
 #include "support/printer.h"
-#include "frontend/verdict.h"
 
 namespace assistant {
 namespace {

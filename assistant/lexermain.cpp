@@ -27,7 +27,7 @@ std::optional<fol::KFormula> read_keyed(const std::string& text) {
 
 Lexer::Lexer(std::string_view line)
     : frontend::cmdlang::Lexer<fol::KFormula>(std::string(line), kKeywords,
-                                             frontend::cmdlang::is_ascii_letter, read_keyed,
-                                             frontend::cmdlang::Formulas::Dollars) {}
+                                              frontend::cmdlang::is_ascii_letter, read_keyed,
+                                              frontend::cmdlang::Formulas::Dollars) {}
 
 }  // namespace assistant::lexermain

@@ -9,10 +9,10 @@
 #include "assistant/main.h"
 #include "frontend/cmdloop.h"
 #include "frontend/cmdsettings.h"
+#include "frontend/verdict.h"
 #include "support/lineinput.h"
 #include "support/printer.h"
 #include "support/signals.h"
-#include "frontend/verdict.h"
 
 namespace assistant {
 namespace {
@@ -42,12 +42,13 @@ fol::KFormula rigid(const fol::Session& ses, const fol::KFormula& f) {
 // "pset" is this program's setting command; "ncmd" stands for a phrase of
 // the proof language, not a word to type.
 void print_help() {
-  frontend::cmdloop::print_help({"pset <constante> <valeur>\n",
-                                {"Assistant :\n", "goal <formule>\n\n",
-                                 "une fois dans l'assistant :\n", "undo\n", "abort\n", "ncmd\n"},
-                                {"  verbose", "  maxcndts", "  pdsmax_global (float)", "  timemax"},
-                                {"  splitting", "  check_subcase", "  trace_proof"},
-                                " = "});
+  frontend::cmdloop::print_help(
+      {"pset <constante> <valeur>\n",
+       {"Assistant :\n", "goal <formule>\n\n", "une fois dans l'assistant :\n", "undo\n", "abort\n",
+        "ncmd\n"},
+       {"  verbose", "  maxcndts", "  pdsmax_global (float)", "  timemax"},
+       {"  splitting", "  check_subcase", "  trace_proof"},
+       " = "});
 }
 
 // Unlike the batch provers, fol_assistant takes leave at the end of its
@@ -301,7 +302,7 @@ int Main::boucle() {
         return end_of_input();
       case support::ReadStatus::Interrupted:
         return frontend::cmdloop::stop("fol_assistant", "interrupted",
-                                      frontend::cmdloop::kInterruptStatus);
+                                       frontend::cmdloop::kInterruptStatus);
     }
     if (std::optional<int> status = execute_line(line)) return *status;
   }

@@ -2,8 +2,8 @@
 // Reads commands and proof-language phrases on standard input, one per
 // line; no arguments, files or environment.
 #include "assistant/main.h"
-#include "support/bigstack.h"
 #include "frontend/cmdloop.h"
+#include "support/bigstack.h"
 
 int main() {
   return support::run_with_big_stack([]() -> int {

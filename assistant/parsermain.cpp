@@ -8,8 +8,8 @@
 namespace assistant::parsermain {
 namespace {
 
-using lexermain::Tok;
 using frontend::cmdlang::ResolutionMethod;
+using lexermain::Tok;
 
 // The shared grammar, building this program's commands, with the commands
 // that only the assistant has: goal, undo, abort and select.

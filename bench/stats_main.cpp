@@ -8,9 +8,9 @@
 
 #include "engine/ptypes.h"
 #include "folprover/main.h"
+#include "frontend/cmdloop.h"
 #include "propprover/main.h"
 #include "support/bigstack.h"
-#include "frontend/cmdloop.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ class Lexermain : public frontend::cmdlang::Lexer<F> {
 
   Lexermain(std::string line, Reader reader)
       : frontend::cmdlang::Lexer<F>(std::move(line), kKeywords, frontend::cmdlang::is_ascii_letter,
-                                   std::move(reader)) {}
+                                    std::move(reader)) {}
 };
 
 }  // namespace folprover

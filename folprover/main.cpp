@@ -7,8 +7,8 @@
 #include "folprover/lexermain.h"
 #include "folprover/parsermain.h"
 #include "frontend/cmdloop.h"
-#include "support/printer.h"
 #include "frontend/verdict.h"
+#include "support/printer.h"
 
 namespace folprover {
 
@@ -44,10 +44,10 @@ namespace {
 
 void print_help() {
   frontend::cmdloop::print_help({"set <constante> <valeur>\n",
-                                {},
-                                {"  verbose", "  maxcndts", "  pdsmax_global", "  timemax"},
-                                {"  splitting", "  check_subcase", "  trace_proof"},
-                                ""});
+                                 {},
+                                 {"  verbose", "  maxcndts", "  pdsmax_global", "  timemax"},
+                                 {"  splitting", "  check_subcase", "  trace_proof"},
+                                 ""});
 }
 
 }  // namespace
@@ -71,10 +71,10 @@ std::optional<int> Main::execute(const Command<fol::Formula>& c) {
               {cmd.hyp.formula, cmd.hyp.poids, logic_.empty_constraints(), cmd.hyp.indice}));
         } else if constexpr (std::is_same_v<T, Prove_mode<fol::Formula>>) {
           frontend::verdict::prove(prover_, settings(cmd.mode), hypotheses(cmd.hyps),
-                                  fol::rigid_free_vars(logic_.session(), cmd.formula));
+                                   fol::rigid_free_vars(logic_.session(), cmd.formula));
         } else if constexpr (std::is_same_v<T, Prove<fol::Formula>>) {
           frontend::verdict::prove(prover_, settings(std::nullopt), hypotheses(cmd.hyps),
-                                  fol::rigid_free_vars(logic_.session(), cmd.formula));
+                                   fol::rigid_free_vars(logic_.session(), cmd.formula));
         } else if constexpr (std::is_same_v<T, Set_int> || std::is_same_v<T, Set_bool>) {
           set(cells_, cmd.setting, cmd.value);
         }

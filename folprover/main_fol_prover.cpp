@@ -1,8 +1,8 @@
 // fol_prover: the batch first-order prover. Reads commands on standard
 // input, one per line; no arguments, files or environment.
 #include "folprover/main.h"
-#include "support/bigstack.h"
 #include "frontend/cmdloop.h"
+#include "support/bigstack.h"
 
 int main() {
   return support::run_with_big_stack([]() -> int {

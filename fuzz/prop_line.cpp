@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/prover.h"
+#include "frontend/verdict.h"
 #include "fuzz/common.h"
 #include "propprover/command.h"
 #include "propprover/lexermain.h"
 #include "propprover/parsermain.h"
 #include "propprover/prop.h"
 #include "support/errors.h"
-#include "frontend/verdict.h"
 
 namespace {
 

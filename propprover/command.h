@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/prover.h"
-#include "propprover/prop.h"
 #include "frontend/cmdsettings.h"
+#include "propprover/prop.h"
 
 namespace prop {
 

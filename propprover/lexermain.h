@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "propprover/prop.h"
 #include "frontend/cmdlex.h"
+#include "propprover/prop.h"
 
 namespace prop {
 

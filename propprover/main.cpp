@@ -5,9 +5,9 @@
 
 #include "engine/prover.h"
 #include "engine/ptypes.h"
-#include "propprover/parsermain.h"
 #include "frontend/cmdloop.h"
 #include "frontend/verdict.h"
+#include "propprover/parsermain.h"
 
 namespace prop {
 

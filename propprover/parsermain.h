@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "propprover/command.h"
 #include "frontend/cmdparse.h"
+#include "propprover/command.h"
 
 namespace prop {
 

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "engine/prover_impl.h"
-#include "support/bigstack.h"
 #include "frontend/verdict.h"
+#include "support/bigstack.h"
 #include "test_util.h"
 
 using foltest::P;

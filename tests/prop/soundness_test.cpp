@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "engine/prover.h"
+#include "frontend/verdict.h"
 #include "propprover/asynt.h"
 #include "propprover/prop.h"
 #include "support/bigstack.h"
 #include "support/printer.h"
-#include "frontend/verdict.h"
 
 namespace {
 
