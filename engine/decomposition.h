@@ -1,10 +1,8 @@
 // Axioms, and the decomposition of a clause's literals by the logic's rules:
 // each rule turns a literal into a clause of new literals, which are
 // decomposed in turn (the full regime) or filed for a later step (the lazy
-// regime). Part of ProverImpl (prover_impl.h).
+// regime). Part of ProverImpl (included from prover_impl.h only).
 #pragma once
-
-#include "engine/prover_impl.h"
 
 namespace engine {
 

@@ -62,6 +62,9 @@ struct ProofTree;
 template <Logic L>
 class ProverImpl;  // engine/prover_impl.h
 
+// The instance's face; its bodies are at the end of engine/attempt.h, over
+// ProverImpl (engine/prover_impl.h), and a logic's folder instantiates them
+// once (propprover/prop_engine.cpp, fol/fol_engine.cpp).
 template <Logic L>
 class Prover {
  public:

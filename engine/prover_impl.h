@@ -27,11 +27,13 @@
 
 #include "engine/affichage.h"
 #include "engine/clauselists.h"
+#include "engine/histories.h"
 #include "engine/majlistes.h"
 #include "engine/oldeduction.h"
 #include "engine/prover.h"
 #include "engine/ptypes.h"
 #include "engine/settings.h"
+#include "engine/splitclauses.h"
 #include "engine/trace.h"
 #include "support/signals.h"
 

@@ -4,10 +4,8 @@
 // nothing skip work the full path would throw away: a pair whose literals
 // clash is not renamed, and a resolvent the gate refuses for its weight is
 // not built; both take the numbers and names the full path takes. Part of
-// ProverImpl (prover_impl.h).
+// ProverImpl (included from prover_impl.h only).
 #pragma once
-
-#include "engine/prover_impl.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // (`premajcndats`), and each step takes the lightest candidate, splits it,
 // decomposes it and resolves it against the clauses already seen, or in the
 // lazy regime decomposes one deferred literal. Part of ProverImpl
-// (prover_impl.h).
+// (included from prover_impl.h only).
 #pragma once
 
 #include <limits>
@@ -10,8 +10,6 @@
 #include <set>
 #include <type_traits>
 #include <variant>
-
-#include "engine/prover_impl.h"
 
 namespace engine {
 

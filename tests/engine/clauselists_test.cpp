@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include "engine/histories.h"
+#include "engine/splitclauses.h"
 #include "propprover/prop.h"
 #include "tests/engine/tcore.h"
 
