@@ -13,44 +13,6 @@
 
 namespace engine {
 
-// The clause numbers a pruning of the clause table keeps: those of this
-// attempt as flags, older ones (the axioms' clauses) in a set. Numbers
-// made after the pruning began are never dropped.
-class KeptClauses {
- public:
-  KeptClauses(int low, int top)
-      : low_(low), top_(top), flags_(static_cast<std::size_t>(top - low) + 1, 0) {}
-  // Keeps n; its parents are still to be marked (next).
-  void mark(int n) {
-    if (n > top_) return;
-    if (n >= low_) {
-      char& f = flags_[static_cast<std::size_t>(n - low_)];
-      if (f) return;
-      f = 1;
-    } else if (!old_.insert(n).second) {
-      return;
-    }
-    todo_.push_back(n);
-  }
-  // A kept number whose parents are not marked yet.
-  std::optional<int> next() {
-    if (todo_.empty()) return std::nullopt;
-    const int n = todo_.back();
-    todo_.pop_back();
-    return n;
-  }
-  bool dropped(int n) const {
-    if (n > top_) return false;
-    return n >= low_ ? !flags_[static_cast<std::size_t>(n - low_)] : !old_.count(n);
-  }
-
- private:
-  int low_, top_;
-  std::vector<char> flags_;  // by n - low_
-  std::set<int> old_;
-  std::vector<int> todo_;
-};
-
 template <Logic L>
 void ProverImpl<L>::add_hyplist_to_cndats(const std::vector<Hypothesis<L>>& hyps) {
   L& lg = core_.logic;
@@ -142,6 +104,44 @@ void ProverImpl<L>::res() {
     end_of_step();
   }
 }
+
+// The clause numbers a pruning of the clause table keeps: those of this
+// attempt as flags, older ones (the axioms' clauses) in a set. Numbers
+// made after the pruning began are never dropped.
+class KeptClauses {
+ public:
+  KeptClauses(int low, int top)
+      : low_(low), top_(top), flags_(static_cast<std::size_t>(top - low) + 1, 0) {}
+  // Keeps n; its parents are still to be marked (next).
+  void mark(int n) {
+    if (n > top_) return;
+    if (n >= low_) {
+      char& f = flags_[static_cast<std::size_t>(n - low_)];
+      if (f) return;
+      f = 1;
+    } else if (!old_.insert(n).second) {
+      return;
+    }
+    todo_.push_back(n);
+  }
+  // A kept number whose parents are not marked yet.
+  std::optional<int> next() {
+    if (todo_.empty()) return std::nullopt;
+    const int n = todo_.back();
+    todo_.pop_back();
+    return n;
+  }
+  bool dropped(int n) const {
+    if (n > top_) return false;
+    return n >= low_ ? !flags_[static_cast<std::size_t>(n - low_)] : !old_.count(n);
+  }
+
+ private:
+  int low_, top_;
+  std::vector<char> flags_;  // by n - low_
+  std::set<int> old_;
+  std::vector<int> todo_;
+};
 
 // Between two steps every clause the search can still use is in the lists;
 // a recorded clause that none of them derives from can never be shown in a
