@@ -29,9 +29,9 @@
 
 #include "assistant/display.h"
 #include "engine/ptypes.h"
+#include "frontend/verdict.h"
 #include "support/errors.h"
 #include "support/printer.h"
-#include "support/verdict.h"
 
 namespace assistant {
 namespace {
@@ -619,7 +619,7 @@ class Justifier {
   // True when the goal holds (its proof shown or not).
   bool prove(const std::vector<Hypothesis>& hyps, const fol::Formula& goal) {
     return engine::proved(
-        support::verdict::prove(ctx_.prover, ctx_.settings, hyps, fol::KFormula{goal, 0}));
+        frontend::verdict::prove(ctx_.prover, ctx_.settings, hyps, fol::KFormula{goal, 0}));
   }
 
   // The goal's display substitution, for g's hypotheses, the hints'

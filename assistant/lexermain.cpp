@@ -8,11 +8,11 @@
 namespace assistant::lexermain {
 namespace {
 
-constexpr support::cmdlang::Keyword kOwnWords[] = {
+constexpr frontend::cmdlang::Keyword kOwnWords[] = {
     {"goal", Tok::GOAL}, {"pset", Tok::SET},    {"timemax", Tok::TIMEMAX}, {"help", Tok::HELP},
     {"undo", Tok::UNDO}, {"abort", Tok::ABORT}, {"select", Tok::SELECT},
 };
-constexpr auto kKeywords = support::cmdlang::with_own_words(kOwnWords);
+constexpr auto kKeywords = frontend::cmdlang::with_own_words(kOwnWords);
 
 // Whatever the first-order reader objects to, the command reports a bad formula.
 std::optional<fol::KFormula> read_keyed(const std::string& text) {
@@ -26,8 +26,8 @@ std::optional<fol::KFormula> read_keyed(const std::string& text) {
 }  // namespace
 
 Lexer::Lexer(std::string_view line)
-    : support::cmdlang::Lexer<fol::KFormula>(std::string(line), kKeywords,
-                                             support::cmdlang::is_ascii_letter, read_keyed,
-                                             support::cmdlang::Formulas::Dollars) {}
+    : frontend::cmdlang::Lexer<fol::KFormula>(std::string(line), kKeywords,
+                                              frontend::cmdlang::is_ascii_letter, read_keyed,
+                                              frontend::cmdlang::Formulas::Dollars) {}
 
 }  // namespace assistant::lexermain

@@ -11,14 +11,14 @@
 #include <string_view>
 
 #include "fol/fol.h"
-#include "support/cmdlex.h"
+#include "frontend/cmdlex.h"
 
 namespace assistant::lexermain {
 
-using Tok = support::cmdlang::Tok;
-using Token = support::cmdlang::Token<fol::KFormula>;
+using Tok = frontend::cmdlang::Tok;
+using Token = frontend::cmdlang::Token<fol::KFormula>;
 
-class Lexer : public support::cmdlang::Lexer<fol::KFormula> {
+class Lexer : public frontend::cmdlang::Lexer<fol::KFormula> {
  public:
   // token() throws support::Failure("lexing: empty token") on text that
   // starts no token, support::Failure("int_of_string") on an integer beyond

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "assistant/folread.h"
-#include "support/cmdlex.h"
+#include "frontend/cmdlex.h"
 #include "support/errors.h"
 
 namespace assistant::lexernc {
@@ -68,7 +68,7 @@ Token Lexer::token() {
     if (q == s_.size() || s_[q] < '1' || s_[q] > '9') empty_token();
     while (q < s_.size() && is_digit(s_[q])) ++q;
     t.kind = Tok::STAR;
-    t.number = support::cmdlang::int_of_string(s_.substr(pos_ + 1, q - pos_ - 1));
+    t.number = frontend::cmdlang::int_of_string(s_.substr(pos_ + 1, q - pos_ - 1));
     pos_ = q;
     return t;
   }

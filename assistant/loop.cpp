@@ -7,12 +7,12 @@
 #include "assistant/checker.h"
 #include "assistant/display.h"
 #include "assistant/main.h"
-#include "support/cmdloop.h"
-#include "support/cmdsettings.h"
+#include "frontend/cmdloop.h"
+#include "frontend/cmdsettings.h"
+#include "frontend/verdict.h"
 #include "support/lineinput.h"
 #include "support/printer.h"
 #include "support/signals.h"
-#include "support/verdict.h"
 
 namespace assistant {
 namespace {
@@ -31,8 +31,8 @@ using parsermain::Set_bool;
 using parsermain::Set_int;
 using parsermain::Undo;
 
-using support::cmdloop::answer;
-using support::cmdloop::farewell;
+using frontend::cmdloop::answer;
+using frontend::cmdloop::farewell;
 
 // A free-mode goal with its free variables made rigid constants.
 fol::KFormula rigid(const fol::Session& ses, const fol::KFormula& f) {
@@ -42,12 +42,13 @@ fol::KFormula rigid(const fol::Session& ses, const fol::KFormula& f) {
 // "pset" is this program's setting command; "ncmd" stands for a phrase of
 // the proof language, not a word to type.
 void print_help() {
-  support::cmdloop::print_help({"pset <constante> <valeur>\n",
-                                {"Assistant :\n", "goal <formule>\n\n",
-                                 "une fois dans l'assistant :\n", "undo\n", "abort\n", "ncmd\n"},
-                                {"  verbose", "  maxcndts", "  pdsmax_global (float)", "  timemax"},
-                                {"  splitting", "  check_subcase", "  trace_proof"},
-                                " = "});
+  frontend::cmdloop::print_help(
+      {"pset <constante> <valeur>\n",
+       {"Assistant :\n", "goal <formule>\n\n", "une fois dans l'assistant :\n", "undo\n", "abort\n",
+        "ncmd\n"},
+       {"  verbose", "  maxcndts", "  pdsmax_global (float)", "  timemax"},
+       {"  splitting", "  check_subcase", "  trace_proof"},
+       " = "});
 }
 
 // Unlike the batch provers, fol_assistant takes leave at the end of its
@@ -138,17 +139,17 @@ struct Main::Run {
     return std::nullopt;
   }
   std::optional<int> operator()(const Axiom& c) {
-    support::verdict::answer_axiom(m.prover.axiom(c.hyp));
+    frontend::verdict::answer_axiom(m.prover.axiom(c.hyp));
     return std::nullopt;
   }
   std::optional<int> operator()(const Prove_mode& c) {
     engine::ProveSettings s = m.settings();
     s.resolution_method = c.method;
-    support::verdict::prove(m.prover, s, c.hyps, rigid(m.logic.session(), c.formula));
+    frontend::verdict::prove(m.prover, s, c.hyps, rigid(m.logic.session(), c.formula));
     return std::nullopt;
   }
   std::optional<int> operator()(const Prove& c) {
-    support::verdict::prove(m.prover, m.settings(), c.hyps, rigid(m.logic.session(), c.formula));
+    frontend::verdict::prove(m.prover, m.settings(), c.hyps, rigid(m.logic.session(), c.formula));
     return std::nullopt;
   }
   std::optional<int> operator()(const parsermain::Goal& c) {
@@ -195,7 +196,7 @@ struct Main::Run {
   template <class Setting>
   requires std::is_same_v<Setting, Set_int> || std::is_same_v<Setting, Set_bool> std::optional<int>
   operator()(const Setting& c) {
-    support::cmdlang::set(m, c.setting, c.value);
+    frontend::cmdlang::set(m, c.setting, c.value);
     return keep_goals();
   }
   // A successful select is a step of its own: Base records it, so "undo"
@@ -236,7 +237,7 @@ void Main::check_phrase() {
     // The diagnostic is printed; the goal is current again, nothing recorded.
     base.add_goal_list({g});
     return;
-  } catch (const support::cmdloop::EndOfInput&) {
+  } catch (const frontend::cmdloop::EndOfInput&) {
     // The step question met the end of input: the program ends, so the
     // goal is not put back.
     throw;
@@ -250,7 +251,7 @@ void Main::check_phrase() {
   // history stays until the next "goal" starts afresh.
   if (base.current_goals().empty()) {
     proof_in_progress = false;
-    support::cmdloop::report("Rien a prouver");
+    frontend::cmdloop::report("Rien a prouver");
     return;
   }
   base.add_goal_historic(base.current_goals());
@@ -284,8 +285,8 @@ std::optional<int> Main::interpret(const std::string& line) {
 // the end of input met by a step question inside the line ends the program.
 std::optional<int> Main::execute_line(const std::string& line) {
   try {
-    return support::cmdloop::answering([&] { return interpret(line); }, "Tapez help\n");
-  } catch (const support::cmdloop::EndOfInput&) {
+    return frontend::cmdloop::answering([&] { return interpret(line); }, "Tapez help\n");
+  } catch (const frontend::cmdloop::EndOfInput&) {
     return end_of_input();
   }
 }
@@ -300,8 +301,8 @@ int Main::boucle() {
       case support::ReadStatus::Eof:
         return end_of_input();
       case support::ReadStatus::Interrupted:
-        return support::cmdloop::stop("fol_assistant", "interrupted",
-                                      support::cmdloop::kInterruptStatus);
+        return frontend::cmdloop::stop("fol_assistant", "interrupted",
+                                       frontend::cmdloop::kInterruptStatus);
     }
     if (std::optional<int> status = execute_line(line)) return *status;
   }

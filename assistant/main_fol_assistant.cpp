@@ -2,12 +2,12 @@
 // Reads commands and proof-language phrases on standard input, one per
 // line; no arguments, files or environment.
 #include "assistant/main.h"
+#include "frontend/cmdloop.h"
 #include "support/bigstack.h"
-#include "support/cmdloop.h"
 
 int main() {
   return support::run_with_big_stack([]() -> int {
-    return support::cmdloop::guarded("fol_assistant", [] {
+    return frontend::cmdloop::guarded("fol_assistant", [] {
       assistant::Main m;
       return m.boucle();
     });

@@ -3,13 +3,13 @@
 #include <optional>
 #include <utility>
 
-#include "support/cmdparse.h"
+#include "frontend/cmdparse.h"
 
 namespace assistant::parsermain {
 namespace {
 
+using frontend::cmdlang::ResolutionMethod;
 using lexermain::Tok;
-using support::cmdlang::ResolutionMethod;
 
 // The shared grammar, building this program's commands, with the commands
 // that only the assistant has: goal, undo, abort and select.
@@ -52,6 +52,6 @@ struct Grammar {
 
 }  // namespace
 
-Command main(lexermain::Lexer& lexer) { return support::cmdlang::Parser<Grammar>::main(lexer); }
+Command main(lexermain::Lexer& lexer) { return frontend::cmdlang::Parser<Grammar>::main(lexer); }
 
 }  // namespace assistant::parsermain

@@ -1,5 +1,5 @@
 // The command language of fol_assistant: the command values, read by the
-// shared command grammar (support/cmdparse.h) with the assistant's own
+// shared command grammar (frontend/cmdparse.h) with the assistant's own
 // commands added.
 //
 //   parsermain::Command c = parsermain::parse_line("prove nhr {$p$ #3 %2; $q$} $p & q$");
@@ -14,7 +14,7 @@
 #include "assistant/lexermain.h"
 #include "engine/prover.h"
 #include "fol/fol.h"
-#include "support/cmdsettings.h"
+#include "frontend/cmdsettings.h"
 
 namespace assistant::parsermain {
 
@@ -22,8 +22,8 @@ namespace assistant::parsermain {
 // absent); the constraints are always empty. Also the argument of `axiom`.
 using Hypothesis = engine::Hypothesis<fol::FolLogic>;
 
-using IntSetting = support::cmdlang::IntSetting;
-using BoolSetting = support::cmdlang::BoolSetting;
+using IntSetting = frontend::cmdlang::IntSetting;
+using BoolSetting = frontend::cmdlang::BoolSetting;
 
 struct Init {};
 struct Undo {};
@@ -35,7 +35,7 @@ struct Axiom {
   Hypothesis hyp;
 };
 struct Prove_mode {
-  support::cmdlang::ResolutionMethod method;  // Nhr or Phr
+  frontend::cmdlang::ResolutionMethod method;  // Nhr or Phr
   std::vector<Hypothesis> hyps;
   fol::KFormula formula;
 };

@@ -68,6 +68,12 @@ def cases():
         out.append((f"{tag}-nosplit", prog, path, ["set splitting false"], None, []))
         out.append((f"{tag}-notrace", prog, path, ["set trace_proof false"], None, []))
         out.append((f"{tag}-many-nosplit", prog, path, MANY + ["set splitting false"], None, []))
+    # The propositional file sets verbose 0 on its own: at verbose 1 every
+    # proof is printed (bench/truth_table.py checks their verdicts).
+    for tag, settings in (("proofs", []), ("many-proofs", MANY),
+                          ("nosplit-proofs", ["set splitting false"]),
+                          ("many-nosplit-proofs", MANY + ["set splitting false"])):
+        out.append((f"prop-{tag}", PROP, PROP_FILE, settings + ["set verbose 1"], None, []))
     for level in range(1, 6):
         # From verbose 2 the engine asks between steps: two steps, then "c" lets it run on.
         answers = ["", "", "c"] if level >= 2 else []

@@ -8,17 +8,17 @@
 
 #include "engine/ptypes.h"
 #include "folprover/main.h"
+#include "frontend/cmdloop.h"
 #include "propprover/main.h"
 #include "support/bigstack.h"
-#include "support/cmdloop.h"
 
 namespace {
 
 template <class M>
 int run(const char* name) {
-  return support::cmdloop::guarded(name, [name] {
+  return frontend::cmdloop::guarded(name, [name] {
     M m;
-    int status = support::cmdloop::boucle(name, m);
+    int status = frontend::cmdloop::boucle(name, m);
     std::fprintf(stderr, "clauses made: %d\n", m.prover().clauses_made());
     return status;
   });

@@ -2,10 +2,8 @@
 // set, the alarm armed, the lists reset to the axioms', the hypotheses and
 // the negated goal made candidates, the loop run until an exception ends
 // it; then the proof, when the front end asks for it. Part of ProverImpl
-// (prover_impl.h), with the public face's bodies.
+// (included from prover_impl.h only), with the public face's bodies.
 #pragma once
-
-#include "engine/prover_impl.h"
 
 namespace engine {
 

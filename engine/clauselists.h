@@ -1,8 +1,8 @@
-// Operations on literal lists and clause histories shared by decomposition,
-// resolution and splitting: sorted merges without duplicates, removal of one
-// literal, classification by sign, substitution, renaming, histories,
-// clause splitting, and the clause and axiom tables. The split-context
-// tests are in engine/splitnames.h.
+// Operations on literal lists shared by decomposition, resolution and
+// splitting: sorted merges without duplicates, removal of one literal,
+// classification by sign, substitution, renaming, and the clause and axiom
+// tables. The weight histories are in engine/histories.h, clause splitting
+// in engine/splitclauses.h.
 //
 //   auto cmp = lit_cmp(core);
 //   auto pos = merge_perso(cmp, new_lits, rest.pos);   // of two equal literals the new one stays
@@ -19,19 +19,12 @@
 
 #include "engine/logic.h"
 #include "engine/ptypes.h"
-#include "engine/splitnames.h"
 
 namespace engine {
 
 // ---- Orders ----
 
 inline int int_compare(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
-inline int string_compare(const std::string& a, const std::string& b) {
-  int c = a.compare(b);  // byte by byte, a prefix first
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
-inline int key_compare(int a, int b) { return int_compare(a, b); }
-inline int key_compare(const std::string& a, const std::string& b) { return string_compare(a, b); }
 
 // compare_litteral of the engine, as a callable.
 template <Logic L>
@@ -279,233 +272,6 @@ typename L::renaming get_renaming_formula_list(const Core<L>& core, typename L::
                                                const std::vector<Literal<L>>& l) {
   for (const auto& lit : l) r = core.logic.get_renaming_formula(r, lit.formule);
   return r;
-}
-
-// ---- Histories: (key, (index, count)), keys descending, one entry per key ----
-
-namespace detail {
-template <class K>
-void add_hist(std::vector<std::pair<K, std::pair<Indice, int>>>& h, const K& key,
-              const Indice& ind) {
-  std::size_t i = 0;
-  while (i < h.size() && key_compare(h[i].first, key) > 0) ++i;
-  if (i < h.size() && key_compare(h[i].first, key) == 0) {
-    if (h[i].second.second < 2147483647) ++h[i].second.second;  // saturate, never overflow
-    return;
-  }
-  h.insert(h.begin() + static_cast<std::ptrdiff_t>(i), {key, {ind, 1}});
-}
-}  // namespace detail
-
-// The rule history with rule r counted once more.
-template <Logic L>
-RuleHistory add_hist_r(const Core<L>& core, RuleHistory h, const std::string& r) {
-  detail::add_hist(
-      h, r, Typespoids::indice_of_int(Typespoids::int_of_indice(core.logic.indice_regle(r))));
-  return h;
-}
-
-// The clause history with clause c counted once more.
-template <Logic L>
-ClauseHistory add_hist_c(ClauseHistory h, const Clause<L>& c) {
-  detail::add_hist(h, c.num, c.indice);
-  return h;
-}
-
-// Merge by key, descending: equal keys keep h1's index and add the counts.
-template <class K>
-std::vector<std::pair<K, std::pair<Indice, int>>> merge_hist(
-    const std::vector<std::pair<K, std::pair<Indice, int>>>& h1,
-    const std::vector<std::pair<K, std::pair<Indice, int>>>& h2) {
-  std::vector<std::pair<K, std::pair<Indice, int>>> out;
-  out.reserve(h1.size() + h2.size());
-  std::size_t i = 0, j = 0;
-  while (i < h1.size() && j < h2.size()) {
-    int c = key_compare(h1[i].first, h2[j].first);
-    if (c > 0) {
-      out.push_back(h1[i++]);
-    } else if (c < 0) {
-      out.push_back(h2[j++]);
-    } else {
-      long long n = static_cast<long long>(h1[i].second.second) + h2[j].second.second;
-      if (n > 2147483647LL) n = 2147483647LL;
-      out.push_back({h1[i].first, {h1[i].second.first, static_cast<int>(n)}});
-      ++i;
-      ++j;
-    }
-  }
-  out.insert(out.end(), h1.begin() + i, h1.end());
-  out.insert(out.end(), h2.begin() + j, h2.end());
-  return out;
-}
-
-// The largest hint value of a resolvent's clause history, that is of
-// add_hist_c (add_hist_c (merge_hist c1.indices_a c2.indices_a) c1) c2, in
-// one walk over the parents' histories that builds nothing. The counts
-// saturate as the history's own do.
-template <Logic L>
-int resolvent_hint_max(const Clause<L>& c1, const Clause<L>& c2) {
-  constexpr int kMax = 2147483647;
-  const ClauseHistory &h1 = c1.indices_a, &h2 = c2.indices_a;
-  int best = 0;
-  bool seen1 = false, seen2 = false;
-  auto entry = [&](int key, const Indice& ind, long long n) {
-    if (n > kMax) n = kMax;
-    if (key == c1.num) {
-      seen1 = true;
-      if (n < kMax) ++n;
-    }
-    if (key == c2.num) {
-      seen2 = true;
-      if (n < kMax) ++n;
-    }
-    best = std::max(best, Typespoids::hint_value(ind, n));
-  };
-  std::size_t i = 0, j = 0;
-  while (i < h1.size() || j < h2.size()) {
-    if (j == h2.size() || (i < h1.size() && h1[i].first > h2[j].first)) {
-      entry(h1[i].first, h1[i].second.first, h1[i].second.second);
-      ++i;
-    } else if (i == h1.size() || h2[j].first > h1[i].first) {
-      entry(h2[j].first, h2[j].second.first, h2[j].second.second);
-      ++j;
-    } else {  // equal keys: h1's index, the counts added
-      entry(h1[i].first, h1[i].second.first,
-            static_cast<long long>(h1[i].second.second) + h2[j].second.second);
-      ++i;
-      ++j;
-    }
-  }
-  if (!seen1) {
-    // c1 enters with count 1, and c2 counts on it when it is the same clause.
-    const bool same = c2.num == c1.num;
-    best = std::max(best, Typespoids::hint_value(c1.indice, same ? 2 : 1));
-    if (same) seen2 = true;
-  }
-  if (!seen2) best = std::max(best, Typespoids::hint_value(c2.indice, 1));
-  return best;
-}
-
-// ---- Clause splitting ----
-
-// A group of literals sharing variables, with the union of their variables.
-template <Logic L>
-struct Fragment {
-  std::vector<Literal<L>> pos, neg, autres;
-  typename L::varset vars;
-};
-
-// Absorbs into f every fragment of `frags` that shares a variable with it
-// (the test uses the growing variable set). The merged fragment comes first,
-// the untouched ones follow in reverse order.
-template <Logic L>
-std::vector<Fragment<L>> enroleur(const Core<L>& core, Fragment<L> f,
-                                  std::vector<Fragment<L>> frags) {
-  auto cmp = lit_cmp(core);
-  std::vector<Fragment<L>*> acc;
-  for (auto& g : frags) {
-    if (core.logic.is_empty_inter_varset(f.vars, g.vars)) {
-      acc.push_back(&g);
-    } else {
-      f.vars = core.logic.union_varset(f.vars, g.vars);
-      f.autres = merge_perso(cmp, f.autres, g.autres);
-      f.neg = merge_perso(cmp, f.neg, g.neg);
-      f.pos = merge_perso(cmp, f.pos, g.pos);
-    }
-  }
-  std::vector<Fragment<L>> out;
-  out.reserve(acc.size() + 1);
-  out.push_back(std::move(f));
-  for (auto it = acc.rbegin(); it != acc.rend(); ++it) out.push_back(std::move(**it));
-  return out;
-}
-
-// Adds each literal to the fragments: kind 3 when is_autres, else 1 when is_pos, else 2.
-template <Logic L>
-std::vector<Fragment<L>> fait_morceaux(const Core<L>& core, std::vector<Fragment<L>> frags,
-                                       const std::vector<Literal<L>>& lits, bool is_pos,
-                                       bool is_autres) {
-  for (const auto& x : lits) {
-    Fragment<L> f{{}, {}, {}, core.logic.vars_of_formula(x.formule)};
-    if (is_autres)
-      f.autres.push_back(x);
-    else if (is_pos)
-      f.pos.push_back(x);
-    else
-      f.neg.push_back(x);
-    frags = enroleur(core, std::move(f), std::move(frags));
-  }
-  return frags;
-}
-
-// Turns the fragments of c into clauses linked by split literals, the first
-// fragment at position k. A lone literal is named through the split-name map,
-// keyed by its formula and the list it stands in, so that a literal and its
-// negation never share a name.
-// Side effects: takes split names and clause numbers; files every new clause
-// in the clause table.
-template <Logic L>
-std::vector<ClauseRef<L>> make_clauses(Core<L>& core, const ClauseRef<L>& cref,
-                                       const std::vector<Fragment<L>>& frags, int k, int previous) {
-  if (frags.empty()) support::internal_error("prover");
-  if (k == 1 && frags.size() == 1) return {cref};
-  const Clause<L>& c = *cref;
-  // The split literal of a middle fragment stands for that fragment or any
-  // before it: its key holds the previous name too, so that one name never
-  // means two things (a shared name would prove non-theorems).
-  auto name_of = [&core](const Fragment<L>& f, int before) {
-    std::size_t total = f.pos.size() + f.neg.size() + f.autres.size();
-    if (total != 1) return core.splitting_st.new_litname();
-    typename Core<L>::SplitKey key =
-        !f.pos.empty()   ? typename Core<L>::SplitKey{f.pos[0].formule, 1, before}
-        : !f.neg.empty() ? typename Core<L>::SplitKey{f.neg[0].formule, 2, before}
-                         : typename Core<L>::SplitKey{f.autres[0].formule, 3, before};
-    auto it = core.split_names.find(key);
-    if (it != core.split_names.end()) return it->second;
-    int s = core.splitting_st.new_litname();
-    core.split_names.emplace(std::move(key), s);
-    return s;
-  };
-  std::vector<ClauseRef<L>> out;
-  out.reserve(frags.size());
-  for (std::size_t i = 0; i < frags.size(); ++i, ++k) {
-    const Fragment<L>& f = frags[i];
-    bool last = i + 1 == frags.size();
-    Clause<L> d;
-    d.pos = f.pos;
-    d.neg = f.neg;
-    d.autres = f.autres;
-    d.split_neg = c.split_neg;
-    d.split_pos = c.split_pos;
-    if (!last) {
-      int s = name_of(f, i == 0 ? 0 : previous);
-      d.split_neg = merge_perso(int_compare, c.split_neg, std::vector<int>{s});
-      if (i > 0) d.split_pos = merge_perso(int_compare, c.split_pos, std::vector<int>{previous});
-      previous = s;
-    } else {
-      d.split_pos = merge_perso(int_compare, c.split_pos, std::vector<int>{previous});
-    }
-    d.poids = c.poids;
-    d.contraintes = c.contraintes;
-    d.indice = c.indice;
-    d.indices_a = c.indices_a;
-    d.indices_b = c.indices_b;
-    d.num = core.next_clause_number();
-    d.origine = make_origine<L>(SplitOrigine<L>{c.num, c.origine, k});
-    out.push_back(share(std::move(d)));
-    add_clause_table(core, out.back());
-  }
-  return out;
-}
-
-// Cuts c into variable-disjoint fragments: [c] itself when there is only one.
-template <Logic L>
-std::vector<ClauseRef<L>> split_clause(Core<L>& core, const ClauseRef<L>& c) {
-  int previous = core.splitting_st.current_litname();
-  std::vector<Fragment<L>> frags = fait_morceaux(core, {}, c->pos, true, false);
-  frags = fait_morceaux(core, std::move(frags), c->neg, false, false);
-  frags = fait_morceaux(core, std::move(frags), c->autres, false, true);
-  return make_clauses(core, c, frags, 1, previous);
 }
 
 // ---- Tables ----

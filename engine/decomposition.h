@@ -1,10 +1,8 @@
 // Axioms, and the decomposition of a clause's literals by the logic's rules:
 // each rule turns a literal into a clause of new literals, which are
 // decomposed in turn (the full regime) or filed for a later step (the lazy
-// regime). Part of ProverImpl (prover_impl.h).
+// regime). Part of ProverImpl (included from prover_impl.h only).
 #pragma once
-
-#include "engine/prover_impl.h"
 
 namespace engine {
 
@@ -25,13 +23,7 @@ AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
     return AxiomAnswer::NotAxiom;
   }
 
-  // What a refusal after decomposition must put back.
-  const int saved_clause = core_.clause_counter;
-  const int saved_literal = core_.literal_counter;
-  std::vector<ClauseRef<L>> saved_cndats = core_.cndats;
-  const int saved_taille = core_.taillecndats;
-  const double saved_vu = core_.weights.pdsmax_vu;
-  const int saved_empty = core_.empty_clause_number;
+  typename Core<L>::Snapshot before = core_.snapshot();
 
   Cl c;
   c.poids = core_.weights.initpoids(h.poids);
@@ -54,16 +46,7 @@ AxiomAnswer ProverImpl<L>::axiom(const Hypothesis<L>& h) {
   } catch (const Proved&) {
     // Its decomposition yields the empty clause: it cannot be an axiom.
     filing_axiom_ = false;
-    auto& own = core_.clause_table.own();
-    for (auto it = own.upper_bound(saved_clause); it != own.end();) it = own.erase(it);
-    for (auto it = core_.axiom_table.upper_bound(saved_clause); it != core_.axiom_table.end();)
-      it = core_.axiom_table.erase(it);
-    core_.clause_counter = saved_clause;
-    core_.literal_counter = saved_literal;
-    core_.cndats = std::move(saved_cndats);
-    core_.taillecndats = saved_taille;
-    core_.weights.pdsmax_vu = saved_vu;
-    core_.empty_clause_number = saved_empty;
+    core_.restore(std::move(before));
     return AxiomAnswer::NotAxiom;
   } catch (...) {
     filing_axiom_ = false;
@@ -85,8 +68,8 @@ typename ProverImpl<L>::Decomposed ProverImpl<L>::decompose_clause(const ClauseR
   return {cref, table};
 }
 
-// The rest of c without the i-th literal of one side: what a literal's
-// entry in its clause's table resolves with.
+// The rest of c without the i-th literal of one side (list_delete_nth):
+// what a literal's entry in its clause's table resolves with.
 template <Logic L>
 ClauseRef<L> ProverImpl<L>::rest_of(const Cl& c, std::vector<Lit> Cl::*side, std::size_t i) {
   Cl rest = c;

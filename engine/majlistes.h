@@ -23,6 +23,7 @@
 #include "engine/clauselists.h"
 #include "engine/logic.h"
 #include "engine/ptypes.h"
+#include "engine/splitnames.h"
 #include "support/signals.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 // (model elimination chains) from the final clause, breadth first.
 //
 //   Oldeduction<L> od(core);
-//   std::vector<ClauseRef<L>> l(core.empty_split_clauses.rbegin(),
-//   core.empty_split_clauses.rend()); ProofTreePtr<L> t = od.proof_search(l, final_clause);  //
-//   newest first; or Noprinting
+//   std::vector<ClauseRef<L>> l(core.empty_split_clauses.rbegin(),  // newest first
+//                               core.empty_split_clauses.rend());
+//   ProofTreePtr<L> t = od.proof_search(l, final_clause);  // or Noprinting
 //
 // The breadth-first walk has no end of its own: a chain taken out of the
 // pending list can be made again, and some inputs grow without bound. So the
@@ -55,14 +55,8 @@ class Oldeduction {
     default_clause_.indice = 2.0;
   }
 
-  const Cl& default_clause() const { return default_clause_; }
-  std::size_t pending_size() const { return pending_.size(); }
-  // How the last search over split literals ended.
+  // How a search over split literals ended.
   enum class End { Found, Exhausted, Repeated, OverBound };
-  End last_end() const { return end_; }
-  // The work bound of later searches (tests lower it); the work of the last one.
-  void set_work_bound(std::uint64_t b) { work_bound_ = b; }
-  std::uint64_t last_work() const { return work_; }
 
   // A proof tree for the refutation ending in c; throws Noprinting when the
   // search finds none or gives up, support::Interrupted on the interrupt key
@@ -81,7 +75,7 @@ class Oldeduction {
   }
 
  private:
-  friend struct TestAccess;  // the chain rules' list forms (oldeduction_reference.h)
+  friend struct TestAccess;
 
   // ---- Codes ----
   // Inside a search a split name is a dense id; a literal's code is
@@ -106,7 +100,8 @@ class Oldeduction {
   int name_of(Code lit) const { return names_[lit >> 1]; }
   bool sign_of(Code lit) const { return (lit & 1) != 0; }
 
-  // kNil when the chain is redundant; else the node of its new pending entry.
+  // is_redundant_or_change: kNil when the chain is redundant; else the node
+  // of its new pending entry.
   std::uint32_t redundant_or_record(const std::vector<Code>& m) {
     // A name with both signs: its two codes differ in the low bit only.
     const std::uint32_t stamp = next_stamp();
@@ -189,6 +184,7 @@ class Oldeduction {
     return s;
   }
 
+  // to_oclause: plain split_neg names, then plain split_pos names.
   std::vector<Code> start_chain(const Cl& c) {
     std::vector<Code> e;
     for (int n : c.split_neg) e.push_back(entry_code(code_of(n, true), false));
@@ -214,6 +210,7 @@ class Oldeduction {
     return !out.empty();
   }
 
+  // makelist: the plain entries of a chain, as literal codes.
   static void plain_part(const std::vector<Code>& e, std::vector<Code>& m) {
     m.clear();
     for (Code x : e)

@@ -37,14 +37,14 @@ class PendingIndex {
   // About the bytes its tables hold.
   std::size_t bytes() const;
 
-  // Whether some entry is a subsequence of m. The codes of m are distinct.
+  // Whether some entry is a subsequence of m (cont). The codes of m are distinct.
   // Adds to `work` the trie nodes and children looked at.
   bool has_subsequence_of(const std::vector<Code>& m, std::uint64_t& work);
   // Files m; returns the node where the entry ends (its handle for erase_at).
   std::uint32_t insert(const std::vector<Code>& m);
   // Takes out one entry ending at `leaf`, freeing the nodes left empty.
   void erase_at(std::uint32_t leaf);
-  // Takes out one entry equal to m, if there is one.
+  // Takes out one entry equal to m, if there is one (eliminate).
   void erase(const std::vector<Code>& m);
 
  private:

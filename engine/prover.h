@@ -1,7 +1,7 @@
 // The engine instance on a logic: add axioms, forget them, run proof
 // attempts and hand out the proof found. The engine prints its traces but
 // no answer: `prove` returns how the attempt ended, and the front end
-// prints the verdict and the proof (support/verdict.h), as a solver's
+// prints the verdict and the proof (frontend/verdict.h), as a solver's
 // caller does.
 //
 //   engine::Prover<prop::PropLogic> prover(logic);
@@ -62,6 +62,9 @@ struct ProofTree;
 template <Logic L>
 class ProverImpl;  // engine/prover_impl.h
 
+// The instance's face; its bodies are at the end of engine/attempt.h, over
+// ProverImpl (engine/prover_impl.h), and a logic's folder instantiates them
+// once (propprover/prop_engine.cpp, fol/fol_engine.cpp).
 template <Logic L>
 class Prover {
  public:

@@ -27,15 +27,19 @@
 
 #include "engine/affichage.h"
 #include "engine/clauselists.h"
+#include "engine/histories.h"
 #include "engine/majlistes.h"
 #include "engine/oldeduction.h"
 #include "engine/prover.h"
 #include "engine/ptypes.h"
 #include "engine/settings.h"
+#include "engine/splitclauses.h"
 #include "engine/trace.h"
 #include "support/signals.h"
 
 namespace engine {
+
+class KeptClauses;  // search.h
 
 template <Logic L>
 class ProverImpl {
@@ -145,6 +149,8 @@ class ProverImpl {
   void take_decomposable();
   void end_of_step();
   void prune_clause_table();
+  void mark_listed(KeptClauses& keep);
+  void mark_ancestors(KeptClauses& keep);
 
   // ---- in 'attempt.h' ----
   void take_settings(const ProveSettings& s);

@@ -27,7 +27,7 @@
 
 namespace engine {
 
-struct TestAccess;  // the tests' way in (test_access.h)
+struct TestAccess;  // the tests' one way to the private parts
 
 // ---- Engine-wide control-flow exceptions (rare: once per attempt) ----
 struct Proved {};      // the empty clause was derived, or the goal is true
@@ -616,6 +616,31 @@ struct Core {
       empty_split_clauses;                    // the satisfiable set, oldest first: read backwards
   std::map<int, ClauseRef<L>> axiom_table;    // axiom clauses (and their decompositions) by num
   ClauseTable<L> clause_table{&axiom_table};  // by num, every clause a proof may still show
+
+  // What adding an axiom may change before it is refused (ProverImpl::axiom):
+  // a field that the decomposition of a clause writes belongs here, or a
+  // refused axiom would leave it changed.
+  struct Snapshot {
+    int clause_counter, literal_counter, taillecndats, empty_clause_number;
+    double pdsmax_vu;
+    std::vector<ClauseRef<L>> cndats;
+  };
+  Snapshot snapshot() const {
+    return {clause_counter,      literal_counter,   taillecndats,
+            empty_clause_number, weights.pdsmax_vu, cndats};
+  }
+  // Puts s back, and forgets the clauses numbered since in both tables.
+  void restore(Snapshot s) {
+    auto& own = clause_table.own();
+    own.erase(own.upper_bound(s.clause_counter), own.end());
+    axiom_table.erase(axiom_table.upper_bound(s.clause_counter), axiom_table.end());
+    clause_counter = s.clause_counter;
+    literal_counter = s.literal_counter;
+    taillecndats = s.taillecndats;
+    empty_clause_number = s.empty_clause_number;
+    weights.pdsmax_vu = s.pdsmax_vu;
+    cndats = std::move(s.cndats);
+  }
 };
 
 }  // namespace engine

@@ -4,10 +4,8 @@
 // nothing skip work the full path would throw away: a pair whose literals
 // clash is not renamed, and a resolvent the gate refuses for its weight is
 // not built; both take the numbers and names the full path takes. Part of
-// ProverImpl (prover_impl.h).
+// ProverImpl (included from prover_impl.h only).
 #pragma once
-
-#include "engine/prover_impl.h"
 
 namespace engine {
 
@@ -340,7 +338,7 @@ void ProverImpl<L>::weigh_resolvent(Cl& res, const Cl& c1, const Lits<L>& i1, co
 
 // Factors: further literals of clause 1's positives and clause 2's
 // negatives that unify with the resolved literal. Each weighs as the
-// resolvent and derives from it.
+// resolvent (pds_cont) and derives from it.
 template <Logic L>
 void ProverImpl<L>::offer_factors(const ClauseRef<L>& resref, const Cl& c1, const Cl& c2,
                                   const Lit& l, const typename L::constraints& cons, Lits<L> i1,

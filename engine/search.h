@@ -2,14 +2,13 @@
 // (`premajcndats`), and each step takes the lightest candidate, splits it,
 // decomposes it and resolves it against the clauses already seen, or in the
 // lazy regime decomposes one deferred literal. Part of ProverImpl
-// (prover_impl.h).
+// (included from prover_impl.h only).
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <variant>
-
-#include "engine/prover_impl.h"
 
 namespace engine {
 
@@ -105,6 +104,38 @@ void ProverImpl<L>::res() {
   }
 }
 
+// The clause numbers of this attempt that a pruning of the clause table
+// keeps, as flags. Older numbers (the axioms' clauses) are never dropped,
+// nor are numbers made after the pruning began.
+class KeptClauses {
+ public:
+  KeptClauses(int low, int top)
+      : low_(low), top_(top), flags_(static_cast<std::size_t>(top - low) + 1, 0) {}
+  // Keeps n; its parents are still to be marked (next).
+  void mark(int n) {
+    if (n > top_ || n < low_) return;
+    char& f = flags_[static_cast<std::size_t>(n - low_)];
+    if (f) return;
+    f = 1;
+    todo_.push_back(n);
+  }
+  // A kept number whose parents are not marked yet.
+  std::optional<int> next() {
+    if (todo_.empty()) return std::nullopt;
+    const int n = todo_.back();
+    todo_.pop_back();
+    return n;
+  }
+  bool dropped(int n) const {
+    return n >= low_ && n <= top_ && !flags_[static_cast<std::size_t>(n - low_)];
+  }
+
+ private:
+  int low_, top_;
+  std::vector<char> flags_;  // by n - low_
+  std::vector<int> todo_;
+};
+
 // Between two steps every clause the search can still use is in the lists;
 // a recorded clause that none of them derives from can never be shown in a
 // proof, so the table keeps only those and their ancestors (the table grows
@@ -114,72 +145,76 @@ void ProverImpl<L>::res() {
 // halfway leaves a table that still holds every clause a proof could need.
 template <Logic L>
 void ProverImpl<L>::prune_clause_table() {
+  KeptClauses keep(attempt_first_clause_, core_.clause_counter);
+  mark_listed(keep);
+  mark_ancestors(keep);
   auto& table = core_.clause_table;
-  const int low = attempt_first_clause_, top = core_.clause_counter;
-  std::vector<char> keep(static_cast<std::size_t>(top - low) + 1, 0);
-  std::vector<int> todo;
-  auto mark = [&](int n) {
-    if (n > top || n < low || keep[static_cast<std::size_t>(n - low)]) return;
-    keep[static_cast<std::size_t>(n - low)] = 1;
-    todo.push_back(n);
-  };
-  mark(0);  // the root, when no clause came before the attempt
-  for (const Decomposed& d : core_.djvues) {
-    tick();
-    // An axiom's entry: its table's rests are the axiom's clauses too.
-    if (d.first->num < low) continue;
-    mark(d.first->num);
-    for (const auto& slot : d.second->slots())
-      for (const auto& v : slot.second) mark(v.rest->num);
-  }
-  for (const auto& [num, cell] : core_.lit_index) {
-    tick();
-    mark(num);
-    for (const auto& slot : cell->slots())
-      for (const auto& v : slot.second) mark(v.rest->num);
-  }
-  for (const Decomposable& e : core_.decables) {
-    tick();
-    mark(e.num);
-    mark(e.rest->num);
-  }
-  for (const ClauseRef<L>& c : core_.cndats) {
-    tick();
-    mark(c->num);
-  }
-  for (const ClauseRef<L>& c : core_.empty_split_clauses) {
-    tick();
-    mark(c->num);
-  }
-  // Ancestors, as the proof printer finds them: through the table's own entries.
-  while (!todo.empty()) {
-    const int n = todo.back();
-    todo.pop_back();
-    tick();
-    const ClauseRef<L>* c = table.find(n);
-    if (!c || !(*c)->origine) continue;
-    std::visit(
-        [&](const auto& o) {
-          using O = std::decay_t<decltype(o)>;
-          if constexpr (std::is_same_v<O, ResOrigine<L>>) {
-            mark(o.num1);
-            mark(o.num2);
-          } else if constexpr (!std::is_same_v<O, Parentless<L>>) {
-            mark(o.num);
-          }
-        },
-        (*c)->origine->v);
-  }
   auto& own = table.own();
-  for (auto it = own.lower_bound(low); it != own.end();) {
+  for (auto it = own.lower_bound(attempt_first_clause_); it != own.end();) {
     tick();
-    const int n = it->first;
-    if (n <= top && !keep[static_cast<std::size_t>(n - low)])
+    if (keep.dropped(it->first))
       it = own.erase(it);
     else
       ++it;
   }
   table_limit_ = 2 * own.size() + kTableSlack;
+}
+
+// The root and every clause the lists hold, or that a list entry's rest is.
+template <Logic L>
+void ProverImpl<L>::mark_listed(KeptClauses& keep) {
+  keep.mark(0);  // the root, when no clause came before the attempt
+  auto mark_table = [&](const LitTable& t) {
+    for (const auto& slot : t.slots())
+      for (const auto& v : slot.second) keep.mark(v.rest->num);
+  };
+  for (const Decomposed& d : core_.djvues) {
+    tick();
+    // An axiom's entry: its table's rests are the axiom's clauses too.
+    if (d.first->num < attempt_first_clause_) continue;
+    keep.mark(d.first->num);
+    mark_table(*d.second);
+  }
+  for (const auto& [num, cell] : core_.lit_index) {
+    tick();
+    keep.mark(num);
+    mark_table(*cell);
+  }
+  for (const Decomposable& e : core_.decables) {
+    tick();
+    keep.mark(e.num);
+    keep.mark(e.rest->num);
+  }
+  for (const ClauseRef<L>& c : core_.cndats) {
+    tick();
+    keep.mark(c->num);
+  }
+  for (const ClauseRef<L>& c : core_.empty_split_clauses) {
+    tick();
+    keep.mark(c->num);
+  }
+}
+
+// The parents of every marked clause, as the proof printer finds them:
+// through the table's own entries.
+template <Logic L>
+void ProverImpl<L>::mark_ancestors(KeptClauses& keep) {
+  while (std::optional<int> n = keep.next()) {
+    tick();
+    const ClauseRef<L>* c = core_.clause_table.find(*n);
+    if (!c || !(*c)->origine) continue;
+    std::visit(
+        [&](const auto& o) {
+          using O = std::decay_t<decltype(o)>;
+          if constexpr (std::is_same_v<O, ResOrigine<L>>) {
+            keep.mark(o.num1);
+            keep.mark(o.num2);
+          } else if constexpr (!std::is_same_v<O, Parentless<L>>) {
+            keep.mark(o.num);
+          }
+        },
+        (*c)->origine->v);
+  }
 }
 
 template <Logic L>

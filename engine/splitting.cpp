@@ -280,7 +280,7 @@ SplitTreePtr Splitting::add_simplified(Left& left, std::uint64_t s, const SplitT
   };
   SplitTreePtr r;
   std::uint64_t next = 0;
-  int p = left.take(s, t->name, next);
+  int p = left.take(s, t->name, next);  // mem_remove: the literal named at t, if any
   if (p < 0) {
     SplitTreePtr a = add_simplified(left, s, t->left);
     if (!a) return nullptr;

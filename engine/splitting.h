@@ -57,6 +57,7 @@ class Splitting {
   // Records a clause of split literals: every combination of cases in which
   // all its literals hold becomes refuted. True when the whole tree is then
   // refuted (every case is closed); the tree is left as it was in that case.
+  // test_insat is split_add over a clause list, shortest first.
   bool split_add(const std::vector<SplitLit>& l);
   // split_add that checks support::poll() during its walk of a large tree
   // and gives up, the tree unchanged, on a stop request.
@@ -66,10 +67,10 @@ class Splitting {
   const SplitTreePtr& current() const { return tree_; }
 
  private:
-  friend struct TestAccess;  // the list forms of the tree functions (splitting_reference.h)
-  struct Walk;               // what split_add needs for one clause; kept for its storage
-  struct Narrow;             // the literals left as a bit mask: clauses of at most 64
-  struct Wide;               // as counts per name: longer clauses
+  friend struct TestAccess;
+  struct Walk;    // what split_add needs for one clause; kept for its storage
+  struct Narrow;  // the literals left as a bit mask: clauses of at most 64
+  struct Wide;    // as counts per name: longer clauses
   Added record(const std::vector<SplitLit>& l, bool polled);
   // The shared node (name, left, right) of this object's table.
   SplitTreePtr make_node(int name, SplitTreePtr left, SplitTreePtr right);

@@ -155,7 +155,7 @@ class NodeTable {
   // over the next insertions (half as many as the old array has slots,
   // kMoveStep slots each), well before the new array is half full in turn.
   void grow() {
-    if (!old_.empty()) move_old(old_.size());  // not reached: kMoveStep is ample
+    if (!old_.empty()) move_old(old_.size());
     old_ = std::move(slots_);
     next_old_ = 0;
     slots_.assign(old_.size() * 2, Slot{});
@@ -177,9 +177,8 @@ class NodeTable {
 
 // The interning tables of terms and formulas. Shared by the whole process,
 // not by a Session: they cache immutable values and hold no state of any
-// proof. No lock: they are used by one thread at a time (the command loop's;
-// a thread that builds formulas is started and joined around it, never run
-// beside it), and the handle counts are not atomic either.
+// proof. No lock: the programs run on one thread, and the handle counts are
+// not atomic either.
 struct Bank {
   NodeTable<TermNode> terms;
   NodeTable<FormNode> forms;
@@ -344,7 +343,7 @@ struct Bank {
 
 // Freeing a node drops its children's handles, which may free them in turn:
 // nodes to free are queued and one loop frees them, so freeing a deep
-// formula never recurses (it may happen on a thread with a small stack).
+// formula never recurses (it may happen outside the big stack).
 namespace {
 struct FreeQueue {
   std::vector<const TermNode*> terms;

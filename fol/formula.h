@@ -2,7 +2,7 @@
 // values are immutable and hash-consed, so two are structurally equal
 // exactly when they are the same node (`==` is a pointer test), while
 // `compare` is the structural, address-free order. The bank is a
-// process-wide cache, used by one thread at a time (the command loop's).
+// process-wide cache.
 //
 //   Formula f = mk_forall("x", mk_atom("p", {mk_var("x")}));
 //   f->kind() == FormKind::Forall;  f->body()->args()[0] == mk_var("x");

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "support/cmdsettings.h"
+#include "frontend/cmdsettings.h"
 
 namespace folprover {
 
@@ -24,8 +24,8 @@ struct Hyp {
   int indice = 1;            // 1 when no "%"
 };
 
-using IntSetting = support::cmdlang::IntSetting;
-using BoolSetting = support::cmdlang::BoolSetting;
+using IntSetting = frontend::cmdlang::IntSetting;
+using BoolSetting = frontend::cmdlang::BoolSetting;
 
 struct Init {};
 struct Exit {};
@@ -37,7 +37,7 @@ struct Axiom {
 };
 template <class F>
 struct Prove_mode {
-  support::cmdlang::ResolutionMethod mode;  // Nhr or Phr
+  frontend::cmdlang::ResolutionMethod mode;  // Nhr or Phr
   std::vector<Hyp<F>> hyps;
   F formula;
 };

@@ -9,29 +9,29 @@
 #include <string>
 #include <utility>
 
-#include "support/cmdlex.h"
+#include "frontend/cmdlex.h"
 
 namespace folprover {
 
-using support::cmdlang::Tok;
+using frontend::cmdlang::Tok;
 template <class F>
-using Token = support::cmdlang::Token<F>;
+using Token = frontend::cmdlang::Token<F>;
 
-inline constexpr support::cmdlang::Keyword kOwnWords[] = {
+inline constexpr frontend::cmdlang::Keyword kOwnWords[] = {
     {"set", Tok::SET},
     {"timemax", Tok::TIMEMAX},
     {"help", Tok::HELP},
 };
-inline constexpr auto kKeywords = support::cmdlang::with_own_words(kOwnWords);
+inline constexpr auto kKeywords = frontend::cmdlang::with_own_words(kOwnWords);
 
 template <class F>
-class Lexermain : public support::cmdlang::Lexer<F> {
+class Lexermain : public frontend::cmdlang::Lexer<F> {
  public:
-  using Reader = typename support::cmdlang::Lexer<F>::Reader;
+  using Reader = typename frontend::cmdlang::Lexer<F>::Reader;
 
   Lexermain(std::string line, Reader reader)
-      : support::cmdlang::Lexer<F>(std::move(line), kKeywords, support::cmdlang::is_ascii_letter,
-                                   std::move(reader)) {}
+      : frontend::cmdlang::Lexer<F>(std::move(line), kKeywords, frontend::cmdlang::is_ascii_letter,
+                                    std::move(reader)) {}
 };
 
 }  // namespace folprover

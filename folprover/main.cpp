@@ -6,9 +6,9 @@
 #include "fol/parserfol.h"
 #include "folprover/lexermain.h"
 #include "folprover/parsermain.h"
-#include "support/cmdloop.h"
+#include "frontend/cmdloop.h"
+#include "frontend/verdict.h"
 #include "support/printer.h"
-#include "support/verdict.h"
 
 namespace folprover {
 
@@ -43,38 +43,38 @@ std::vector<engine::Hypothesis<fol::FolBatchLogic>> Main::hypotheses(
 namespace {
 
 void print_help() {
-  support::cmdloop::print_help({"set <constante> <valeur>\n",
-                                {},
-                                {"  verbose", "  maxcndts", "  pdsmax_global", "  timemax"},
-                                {"  splitting", "  check_subcase", "  trace_proof"},
-                                ""});
+  frontend::cmdloop::print_help({"set <constante> <valeur>\n",
+                                 {},
+                                 {"  verbose", "  maxcndts", "  pdsmax_global", "  timemax"},
+                                 {"  splitting", "  check_subcase", "  trace_proof"},
+                                 ""});
 }
 
 }  // namespace
 
 std::optional<int> Main::execute(const Command<fol::Formula>& c) {
-  using support::cmdlang::set;
+  using frontend::cmdlang::set;
   std::optional<int> status;
   std::visit(
       [&](const auto& cmd) {
         using T = std::decay_t<decltype(cmd)>;
         if constexpr (std::is_same_v<T, Init>) {
-          support::cmdloop::answer("Liste des axiomes videe");
+          frontend::cmdloop::answer("Liste des axiomes videe");
           prover_.init();
         } else if constexpr (std::is_same_v<T, Exit>) {
-          status = support::cmdloop::farewell();
+          status = frontend::cmdloop::farewell();
         } else if constexpr (std::is_same_v<T, Help>) {
           print_help();
         } else if constexpr (std::is_same_v<T, Nothing>) {
         } else if constexpr (std::is_same_v<T, Axiom<fol::Formula>>) {
-          support::verdict::answer_axiom(prover_.axiom(
+          frontend::verdict::answer_axiom(prover_.axiom(
               {cmd.hyp.formula, cmd.hyp.poids, logic_.empty_constraints(), cmd.hyp.indice}));
         } else if constexpr (std::is_same_v<T, Prove_mode<fol::Formula>>) {
-          support::verdict::prove(prover_, settings(cmd.mode), hypotheses(cmd.hyps),
-                                  fol::rigid_free_vars(logic_.session(), cmd.formula));
+          frontend::verdict::prove(prover_, settings(cmd.mode), hypotheses(cmd.hyps),
+                                   fol::rigid_free_vars(logic_.session(), cmd.formula));
         } else if constexpr (std::is_same_v<T, Prove<fol::Formula>>) {
-          support::verdict::prove(prover_, settings(std::nullopt), hypotheses(cmd.hyps),
-                                  fol::rigid_free_vars(logic_.session(), cmd.formula));
+          frontend::verdict::prove(prover_, settings(std::nullopt), hypotheses(cmd.hyps),
+                                   fol::rigid_free_vars(logic_.session(), cmd.formula));
         } else if constexpr (std::is_same_v<T, Set_int> || std::is_same_v<T, Set_bool>) {
           set(cells_, cmd.setting, cmd.value);
         }
@@ -84,9 +84,9 @@ std::optional<int> Main::execute(const Command<fol::Formula>& c) {
 }
 
 std::optional<int> Main::execute_line(const std::string& line) {
-  return support::cmdloop::run_line([&] { return execute(parse_line(line)); });
+  return frontend::cmdloop::run_line([&] { return execute(parse_line(line)); });
 }
 
-int Main::boucle() { return support::cmdloop::boucle("fol_prover", *this); }
+int Main::boucle() { return frontend::cmdloop::boucle("fol_prover", *this); }
 
 }  // namespace folprover

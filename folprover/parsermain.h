@@ -11,7 +11,7 @@
 
 #include "folprover/command.h"
 #include "folprover/lexermain.h"
-#include "support/cmdparse.h"
+#include "frontend/cmdparse.h"
 
 namespace folprover {
 
@@ -29,7 +29,7 @@ struct Grammar {
     return {std::move(f), poids, indice};
   }
   static Command axiom(Hyp h) { return Axiom<F>{std::move(h)}; }
-  static Command prove(std::optional<support::cmdlang::ResolutionMethod> mode,
+  static Command prove(std::optional<frontend::cmdlang::ResolutionMethod> mode,
                        std::vector<Hyp> hyps, F f) {
     if (mode) return Prove_mode<F>{*mode, std::move(hyps), std::move(f)};
     return Prove<F>{std::move(hyps), std::move(f)};
@@ -41,7 +41,7 @@ struct Grammar {
 template <class F>
 struct Parsermain {
   static Command<F> main(Lexermain<F>& lex) {
-    return support::cmdlang::Parser<Grammar<F>>::main(lex);
+    return frontend::cmdlang::Parser<Grammar<F>>::main(lex);
   }
 };
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/prover.h"
+#include "frontend/verdict.h"
 #include "fuzz/common.h"
 #include "propprover/command.h"
 #include "propprover/lexermain.h"
 #include "propprover/parsermain.h"
 #include "propprover/prop.h"
 #include "support/errors.h"
-#include "support/verdict.h"
 
 namespace {
 
@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     prop::Command c = prop::parse_command(line);
     switch (c.kind) {
       case prop::Command::Kind::Axiom:
-        support::verdict::answer_axiom(prover.axiom(c.hyps.front()));
+        frontend::verdict::answer_axiom(prover.axiom(c.hyps.front()));
         break;
       case prop::Command::Kind::Prove_mode:
         cells.resolution_method = c.mode;
-        support::verdict::prove(prover, cells, c.hyps, c.formula);
+        frontend::verdict::prove(prover, cells, c.hyps, c.formula);
         break;
       case prop::Command::Kind::Prove:
-        support::verdict::prove(prover, cells, c.hyps, c.formula);
+        frontend::verdict::prove(prover, cells, c.hyps, c.formula);
         break;
       case prop::Command::Kind::Init:
         prover.init();

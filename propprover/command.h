@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/prover.h"
+#include "frontend/cmdsettings.h"
 #include "propprover/prop.h"
-#include "support/cmdsettings.h"
 
 namespace prop {
 
@@ -15,11 +15,11 @@ using Hyp = engine::Hypothesis<PropLogic>;
 struct Command {
   enum class Kind { Init, Exit, Nothing, Axiom, Prove_mode, Prove, Set_int, Set_bool };
   // No command of this program names timemax (it is no keyword here).
-  using IntSetting = support::cmdlang::IntSetting;
-  using BoolSetting = support::cmdlang::BoolSetting;
+  using IntSetting = frontend::cmdlang::IntSetting;
+  using BoolSetting = frontend::cmdlang::BoolSetting;
 
   Kind kind = Kind::Nothing;
-  support::cmdlang::ResolutionMethod mode{};  // Prove_mode: Nhr or Phr
+  frontend::cmdlang::ResolutionMethod mode{};  // Prove_mode: Nhr or Phr
   std::vector<Hyp> hyps;  // Prove_mode, Prove; Axiom holds its one hypothesis here
   Formula formula;        // Prove_mode, Prove
   IntSetting int_setting = IntSetting::verbose;

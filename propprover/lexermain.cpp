@@ -9,10 +9,10 @@ namespace prop {
 
 namespace {
 
-constexpr support::cmdlang::Keyword kOwnWords[] = {
+constexpr frontend::cmdlang::Keyword kOwnWords[] = {
     {"set", Tok::SET},
 };
-constexpr auto kKeywords = support::cmdlang::with_own_words(kOwnWords);
+constexpr auto kKeywords = frontend::cmdlang::with_own_words(kOwnWords);
 
 std::optional<Formula> read_formula(const std::string& text) { return analyse_proposition(text); }
 

@@ -6,15 +6,15 @@
 
 #include <string_view>
 
+#include "frontend/cmdlex.h"
 #include "propprover/prop.h"
-#include "support/cmdlex.h"
 
 namespace prop {
 
-using support::cmdlang::Tok;
-using Token = support::cmdlang::Token<Formula>;
+using frontend::cmdlang::Tok;
+using Token = frontend::cmdlang::Token<Formula>;
 
-class Lexermain : public support::cmdlang::Lexer<Formula> {
+class Lexermain : public frontend::cmdlang::Lexer<Formula> {
  public:
   explicit Lexermain(std::string_view line);
 };

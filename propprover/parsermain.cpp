@@ -38,7 +38,7 @@ struct Grammar {
   }
   // "prove nhr ..." or "prove phr ..." names a method (Prove_mode, which the
   // loop keeps for later proves); a bare "prove" leaves it as it is.
-  static Command prove(std::optional<support::cmdlang::ResolutionMethod> mode,
+  static Command prove(std::optional<frontend::cmdlang::ResolutionMethod> mode,
                        std::vector<Hyp> hyps, Formula f) {
     Command c = of_kind(mode ? Command::Kind::Prove_mode : Command::Kind::Prove);
     if (mode) c.mode = *mode;
@@ -66,7 +66,7 @@ struct Grammar {
 // token as the grammar reaches it.
 Command parse_command(std::string_view line) {
   Lexermain lex(line);
-  return support::cmdlang::Parser<Grammar>::main(lex);
+  return frontend::cmdlang::Parser<Grammar>::main(lex);
 }
 
 }  // namespace prop

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "frontend/cmdparse.h"
 #include "propprover/command.h"
-#include "support/cmdparse.h"
 
 namespace prop {
 

@@ -82,9 +82,7 @@ struct KeyEq {
 // set. The table is only looked up, never iterated.
 //
 // Shared by the whole process, with no lock: it interns immutable values,
-// so it holds no state of any proof, and it is used by one thread at a time
-// (the command loop's; a thread that builds formulas is started and joined
-// around it, never run beside it).
+// so it holds no state of any proof, and the program runs on one thread.
 struct Bank {
   std::deque<Node> nodes;  // a deque never moves its elements: node addresses stay
   std::unordered_map<Key, const Node*, KeyHash, KeyEq> table;

@@ -17,7 +17,6 @@ namespace {
 
 volatile std::sig_atomic_t g_alarm = 0;
 volatile std::sig_atomic_t g_interrupt = 0;
-bool g_interrupt_installed = false;
 
 // glibc keeps freed small blocks aside (its fastbins) and merges them all
 // in its next large allocation: after a search frees a million clauses,
@@ -46,12 +45,7 @@ void install(int sig, void (*handler)(int)) {
 
 }  // namespace
 
-void catch_interrupt() {
-  install(SIGINT, on_interrupt);
-  g_interrupt_installed = true;
-}
-
-bool interrupt_caught() { return g_interrupt_installed; }
+void catch_interrupt() { install(SIGINT, on_interrupt); }
 
 void clear_interrupt() { g_interrupt = 0; }
 

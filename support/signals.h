@@ -11,7 +11,6 @@ enum class Stop { None, Alarm, Interrupt };
 // Interrupt key: from the first call on, SIGINT sets a flag instead of
 // ending the process. Reading a line then reports it (see lineinput.h).
 void catch_interrupt();
-bool interrupt_caught();  // catch_interrupt() has been called
 void clear_interrupt();
 bool interrupt_flag();  // a SIGINT has arrived since the last clear_interrupt()
 

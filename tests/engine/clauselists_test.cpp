@@ -5,7 +5,8 @@
 
 #include <random>
 
-#include "engine/clauselists_reference.h"
+#include "engine/histories.h"
+#include "engine/splitclauses.h"
 #include "propprover/prop.h"
 #include "tests/engine/tcore.h"
 
@@ -65,12 +66,7 @@ TEST(Merges, Merge3) {
   EXPECT_EQ(m[0].num_lit, c[0].num_lit);
 }
 
-TEST(Lists, DeleteNthAndSub) {
-  auto r = engine::reference::list_delete_nth(std::vector<char>{'a', 'b', 'c'}, 1);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->first, (std::vector<char>{'a', 'c'}));
-  EXPECT_EQ(r->second, 'b');
-  EXPECT_FALSE(engine::reference::list_delete_nth(std::vector<char>{'a'}, 1));
+TEST(Lists, Sub) {
   EXPECT_EQ(engine::list_sub(V{1, 2, 3}, 2), (V{1, 2}));
   EXPECT_EQ(engine::list_sub(V{1, 2, 3}, 7), (V{1, 2, 3}));
 }

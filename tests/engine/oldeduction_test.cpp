@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/oldeduction_reference.h"
 #include "support/signals.h"
+#include "tests/engine/oldeduction_reference.h"
 #include "tests/engine/tcore.h"
 
 namespace {
@@ -39,7 +39,7 @@ int deferred_num(const engine::ProofTreePtr<TL>& t) { return std::get<Tree::Defe
 
 TEST(Oldeduction, DefaultClauseAndConversions) {
   Search s;
-  const Cl& d = s.od.default_clause();
+  const Cl& d = engine::TestAccess::default_clause(s.od);
   EXPECT_EQ(d.num, -1);
   EXPECT_EQ(d.poids, 1.0);
   EXPECT_EQ(d.indice, engine::Indice(2.0));
@@ -65,12 +65,12 @@ TEST(Oldeduction, SimplifyAndRedundancy) {
   EXPECT_TRUE(ref::cont({{1, true}, {2, false}, {3, true}}, {{1, true}, {3, true}}));
   EXPECT_FALSE(ref::cont({{1, true}}, {{1, false}}));
   EXPECT_TRUE(ref::is_redundant_or_change(s.od, {{{false, 1, true}, {false, 1, false}}, -1}));
-  EXPECT_TRUE(s.od.pending_size() == 0);
+  EXPECT_TRUE(engine::TestAccess::pending_size(s.od) == 0);
   EXPECT_FALSE(ref::is_redundant_or_change(s.od, {{{false, 2, true}}, -1}));
   EXPECT_TRUE(ref::is_redundant_or_change(
       s.od, {{{false, 3, false}, {true, 9, true}, {false, 2, true}}, -1}));
   ref::eliminate(s.od, {{{false, 2, true}, {true, 7, true}}, -1});
-  EXPECT_TRUE(s.od.pending_size() == 0);
+  EXPECT_TRUE(engine::TestAccess::pending_size(s.od) == 0);
 }
 
 TEST(Oldeduction, WithoutSplitLiteralsTheClauseItself) {
@@ -189,7 +189,7 @@ TEST(Oldeduction, PendingIndexAgreesWithAListScan) {
         ASSERT_EQ(ref::is_redundant_or_change(s.od, k), expect)
             << "round " << round << " op " << op;
       }
-      ASSERT_EQ(s.od.pending_size(), model.size());
+      ASSERT_EQ(engine::TestAccess::pending_size(s.od), model.size());
     }
   }
 }
@@ -202,19 +202,19 @@ TEST(Oldeduction, EndlessWalksAreCut) {
   Cl c = s.split({3}, {});
   std::vector<Cl> l{s.split({1, 3}, {}), s.split({3}, {1}), s.split({}, {1, 2, 3})};
   EXPECT_THROW(s.search(l, c), engine::Noprinting);
-  EXPECT_EQ(s.od.last_end(), OD::End::Repeated);
+  EXPECT_EQ(engine::TestAccess::last_end(s.od), OD::End::Repeated);
 
   Cl c2 = s.split({1}, {});
   std::vector<Cl> l2{s.split({}, {1, 2}), s.split({2}, {1, 3}), s.split({3}, {})};
   s.search(l2, c2);
-  EXPECT_EQ(s.od.last_end(), OD::End::Found);
-  const std::uint64_t needed = s.od.last_work();
-  s.od.set_work_bound(needed / 2);
+  EXPECT_EQ(engine::TestAccess::last_end(s.od), OD::End::Found);
+  const std::uint64_t needed = engine::TestAccess::last_work(s.od);
+  engine::TestAccess::set_work_bound(s.od, needed / 2);
   EXPECT_THROW(s.search(l2, c2), engine::Noprinting);
-  EXPECT_EQ(s.od.last_end(), OD::End::OverBound);
-  s.od.set_work_bound(needed);
+  EXPECT_EQ(engine::TestAccess::last_end(s.od), OD::End::OverBound);
+  engine::TestAccess::set_work_bound(s.od, needed);
   s.search(l2, c2);
-  EXPECT_EQ(s.od.last_end(), OD::End::Found);
+  EXPECT_EQ(engine::TestAccess::last_end(s.od), OD::End::Found);
 }
 
 // The interrupt key stops a long reconstruction; without it the same search

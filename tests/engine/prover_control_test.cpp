@@ -186,9 +186,9 @@ TEST(ProverStepQuestion, EndOfInputReachesTheCaller) {
   Engine e;
   bool eof = false;
   try {
-    support::verdict::prove(e.prover, with_verbose(2), std::vector<prover_test::Hyp>{},
-                            parse("(p & q) -> (q & p)"));
-  } catch (const support::cmdloop::EndOfInput&) {
+    frontend::verdict::prove(e.prover, with_verbose(2), std::vector<prover_test::Hyp>{},
+                             parse("(p & q) -> (q & p)"));
+  } catch (const frontend::cmdloop::EndOfInput&) {
     eof = true;
   }
   EXPECT_TRUE(eof);

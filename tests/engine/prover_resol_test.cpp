@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/prover_impl.h"
-#include "engine/test_access.h"
 #include "tests/engine/tcore.h"
+#include "tests/engine/test_access.h"
 
 namespace {
 

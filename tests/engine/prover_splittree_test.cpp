@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/splitting.h"
-#include "engine/splitting_reference.h"
 #include "support/signals.h"
+#include "tests/engine/splitting_reference.h"
 
 namespace {
 
@@ -161,6 +161,28 @@ TEST(ProverSplitTree, LongClausesMatchAddThenSimplify) {
       ASSERT_TRUE(same(s.current(), reference)) << seed << " " << step;
     }
   }
+}
+
+// Nodes made and dropped at random across several growths of the node
+// table: making a live node again must give the node held, or equal
+// subtrees would no longer be one node.
+TEST(ProverSplitTree, ARemadeNodeIsTheNodeHeldWhileNodesComeAndGo) {
+  engine::Splitting s;
+  const SplitTreePtr open = s.leaf(true), closed = s.leaf(false);
+  auto make = [&](int name) { return engine::TestAccess::make_node(s, name, open, closed); };
+  std::mt19937 rng(5);
+  std::vector<std::pair<int, SplitTreePtr>> live;
+  int made = 0, lost = 0;
+  for (int round = 0; round < 100000; ++round) {
+    for (int k = 0; k < 2; ++k, ++made) live.emplace_back(made, make(made));
+    std::swap(live[rng() % live.size()], live.back());
+    live.pop_back();
+    for (int k = 0; k < 4; ++k) {
+      const auto& [name, t] = live[rng() % live.size()];
+      if (make(name) != t) ++lost;
+    }
+  }
+  EXPECT_EQ(lost, 0);
 }
 
 // Each Splitting shares nodes through its own table only, and a tree kept

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/prover_impl.h"
-#include "engine/test_access.h"
+#include "frontend/verdict.h"
 #include "propprover/asynt.h"
 #include "propprover/prop.h"
 #include "support/printer.h"
-#include "support/verdict.h"
+#include "tests/engine/test_access.h"
 
 namespace prover_test {
 
@@ -47,7 +47,7 @@ struct Engine {
   bool prove(const prop::Formula& goal, const ProveSettings& s = {},
              const std::vector<Hyp>& hyps = {}) {
     out.str("");
-    const bool ok = engine::proved(support::verdict::prove(prover, s, hyps, goal));
+    const bool ok = engine::proved(frontend::verdict::prove(prover, s, hyps, goal));
     support::pp().print_flush();
     text = out.str();
     return ok;
@@ -60,7 +60,7 @@ struct Engine {
   }
   std::string axiom(const std::string& f) {
     out.str("");
-    support::verdict::answer_axiom(prover.axiom(hyp(parse(f))));
+    frontend::verdict::answer_axiom(prover.axiom(hyp(parse(f))));
     support::pp().print_flush();
     return out.str();
   }

@@ -9,6 +9,7 @@
 #include "engine/clauselists.h"
 #include "engine/ptypes.h"
 #include "support/printer.h"
+#include "tests/capture.h"
 #include "tests/engine/tlogic.h"
 
 namespace tcore {
@@ -17,21 +18,7 @@ using TL = tlogic::TLogic;
 using Cl = engine::Clause<TL>;
 using Lit = engine::Literal<TL>;
 
-// Captures what the shared printer writes during its lifetime.
-class Capture {
- public:
-  Capture() { support::pp().set_output(&out_); }
-  ~Capture() { support::pp().set_output(&std::cout); }
-  std::string text() {
-    support::pp().print_flush();
-    std::string s = out_.str();
-    out_.str("");
-    return s;
-  }
-
- private:
-  std::ostringstream out_;
-};
+using testutil::Capture;
 
 struct Fixture {
   TL logic;

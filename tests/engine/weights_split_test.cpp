@@ -3,15 +3,16 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "engine/clauselists_reference.h"
 #include "engine/splitting.h"
-#include "engine/splitting_reference.h"
 #include "engine/typespoids.h"
-#include "engine/typespoids_reference.h"
 #include "support/printer.h"
+#include "tests/capture.h"
+#include "tests/engine/splitting_reference.h"
 
 namespace {
 
@@ -22,19 +23,7 @@ using engine::Typespoids;
 using Hints = engine::HintList<int>;
 namespace ref = engine::reference;
 
-// Captures what the shared printer writes while a test body runs.
-class Capture {
- public:
-  Capture() { support::pp().set_output(&out_); }
-  ~Capture() { support::pp().set_output(&std::cout); }
-  std::string text() {
-    support::pp().print_flush();
-    return out_.str();
-  }
-
- private:
-  std::ostringstream out_;
-};
+using testutil::Capture;
 
 TEST(FloatText, SignificantDigitsAndPoint) {
   EXPECT_EQ(Typespoids::float_text(2.0), "2.");
@@ -86,10 +75,31 @@ TEST(Weights, InitpoidsFollowsTheLimit) {
   EXPECT_EQ(Typespoids::make_pdsmax_global(42), 42.0);
 }
 
-TEST(Weights, ListmaxAndOrder) {
-  EXPECT_EQ(ref::listmax({}), 0);
-  EXPECT_EQ(ref::listmax({-4, -1}), 0);
-  EXPECT_EQ(ref::listmax({3, 9, 2}), 9);
+// listmax: the largest element, starting from 0.
+int listmax(const std::vector<int>& l) {
+  int best = 0;
+  for (int x : l)
+    if (x > best) best = x;
+  return best;
+}
+
+TEST(Weights, HintMaxIsListmaxOfTheHintValues) {
+  EXPECT_EQ(Typespoids::hint_max(Hints{}), 0);
+  std::mt19937 rng(3);
+  for (int round = 0; round < 500; ++round) {
+    Hints l;
+    std::vector<int> values;
+    for (int n = static_cast<int>(rng() % 5); n > 0; --n) {
+      const Indice j = rng() % 3 == 0 ? Indice() : Indice(static_cast<double>(rng() % 40) / 4.0);
+      const int k = static_cast<int>(rng() % 9) - 3;  // negative counts too
+      l.push_back({n, {j, k}});
+      values.push_back(Typespoids::int_of_indice(j) * k);
+    }
+    EXPECT_EQ(Typespoids::hint_max(l), listmax(values)) << round;
+  }
+}
+
+TEST(Weights, Order) {
   EXPECT_LT(Typespoids::ordrepoids(1.0, 2.0), 0);
   EXPECT_GT(Typespoids::ordrepoids(2.0, 1.0), 0);
   EXPECT_EQ(Typespoids::ordrepoids(2.0, 2.0), 0);
@@ -135,7 +145,6 @@ TEST(Weights, IndiceResRuleAndCont) {
   EXPECT_DOUBLE_EQ(Typespoids::pds_rule(Indice(1.0), 0, -2, std::nullopt, 0.0), 1.1);
   // a negative f is floored at 1.0.
   EXPECT_EQ(Typespoids::pds_rule(Indice(-10.0), 5, 5, std::nullopt, 1.0), 1.0);
-  EXPECT_EQ(ref::pds_cont(4.5, 99), 4.5);
 }
 
 // ---- Split tree ----
@@ -155,14 +164,6 @@ TEST(SplitTree, NamesAndPrinting) {
   Capture c;
   Splitting::print_litname(3);
   EXPECT_EQ(c.text(), "sp3");
-}
-
-TEST(SplitTree, MemRemove) {
-  auto r = ref::mem_remove(2, {{1, true}, {2, false}, {3, true}, {2, true}});
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->first, (std::vector<engine::SplitLit>{{1, true}, {3, true}, {2, true}}));
-  EXPECT_EQ(r->second, engine::SplitLit(2, false));
-  EXPECT_FALSE(ref::mem_remove(9, {{1, true}}));
 }
 
 TEST(SplitTree, AddBuildsChainsAndDescends) {

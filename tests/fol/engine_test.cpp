@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "engine/prover_impl.h"
+#include "frontend/verdict.h"
 #include "support/bigstack.h"
-#include "support/verdict.h"
 #include "test_util.h"
 
 using foltest::P;
@@ -38,7 +38,7 @@ struct Engine {
     s.verbose = verbose;
     s.timemax = timemax;
     out.str("");
-    const bool ok = engine::proved(support::verdict::prove(prover, s, hs, wrap(P(goal))));
+    const bool ok = engine::proved(frontend::verdict::prove(prover, s, hs, wrap(P(goal))));
     support::pp().print_flush();
     text = out.str();
     return ok;

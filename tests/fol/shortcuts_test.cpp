@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "engine/prover_impl.h"
+#include "frontend/verdict.h"
 #include "support/bigstack.h"
-#include "support/verdict.h"
 #include "test_util.h"
 
 using foltest::P;
@@ -85,7 +85,7 @@ Run<L> run(const Problem& pb, int verbose, int maxcndts) {
   s.step_prompt = 0;
   s.maxcndts = maxcndts;
   s.timemax = 0;
-  support::verdict::prove(prover, s, hs, wrap(P(pb.goal)));
+  frontend::verdict::prove(prover, s, hs, wrap(P(pb.goal)));
   support::pp().print_flush();
   support::pp().set_output(&std::cout);
   std::string text = out.str();

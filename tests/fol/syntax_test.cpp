@@ -279,6 +279,29 @@ TEST(FolSyntax, TheBankKeepsOneNodePerTermWhileItGrows) {
   EXPECT_EQ(bank_stats().terms, base);
 }
 
+TEST(FolSyntax, ARemadeTermIsTheNodeHeldWhileTermsComeAndGo) {
+  // Terms made and dropped at random across several growths of the table:
+  // making a live term again must give the node held, or `==` would no
+  // longer be structural equality.
+  const std::size_t base = bank_stats().terms;
+  std::mt19937 rng(5);
+  std::vector<std::pair<int, Term>> live;
+  auto make = [](int i) { return mk_fn("r" + std::to_string(i), {}); };
+  int made = 0, lost = 0;
+  for (int round = 0; round < 100000; ++round) {
+    for (int k = 0; k < 2; ++k, ++made) live.emplace_back(made, make(made));
+    std::swap(live[rng() % live.size()], live.back());
+    live.pop_back();
+    for (int k = 0; k < 4; ++k) {
+      const auto& [i, t] = live[rng() % live.size()];
+      if (make(i).get() != t.get()) ++lost;
+    }
+  }
+  EXPECT_EQ(lost, 0);
+  live.clear();
+  EXPECT_EQ(bank_stats().terms, base);
+}
+
 TEST(FolSyntax, RandomTextNeverBreaksTheReader) {
   // Any text either fails to read or reads to a formula whose printed form
   // reads back to the same formula.

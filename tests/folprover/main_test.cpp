@@ -12,25 +12,12 @@
 #include "folprover/parsermain.h"
 #include "support/bigstack.h"
 #include "support/printer.h"
+#include "tests/capture.h"
 
 namespace folprover {
 namespace {
 
-// Captures what the printer writes while a test runs.
-class Capture {
- public:
-  Capture() { support::pp().set_output(&out_); }
-  ~Capture() { support::pp().set_output(&std::cout); }
-  std::string take() {
-    support::pp().print_flush();
-    std::string s = out_.str();
-    out_.str("");
-    return s;
-  }
-
- private:
-  std::ostringstream out_;
-};
+using testutil::Capture;
 
 TEST(FolProverMain, SettingsStartAbsentAndPersist) {
   Capture cap;
@@ -52,7 +39,7 @@ TEST(FolProverMain, SettingsStartAbsentAndPersist) {
   };
   for (const auto& [line, answer] : lines) {
     EXPECT_FALSE(m.execute_line(line)) << line;
-    EXPECT_EQ(cap.take(), answer) << line;
+    EXPECT_EQ(cap.text(), answer) << line;
   }
   s = m.settings(engine::ResolutionMethod::Phr);
   EXPECT_EQ(s.resolution_method, engine::ResolutionMethod::Phr);
@@ -72,19 +59,19 @@ TEST(FolProverMain, MessagesAndExitWords) {
   Capture cap;
   Main m;
   EXPECT_FALSE(m.execute_line("prove p ]"));
-  EXPECT_EQ(cap.take(), "Erreur de commande\n");
+  EXPECT_EQ(cap.text(), "Erreur de commande\n");
   EXPECT_FALSE(m.execute_line("prove p -"));
-  EXPECT_EQ(cap.take(), "Erreur de formule\n");
+  EXPECT_EQ(cap.text(), "Erreur de formule\n");
   EXPECT_FALSE(m.execute_line("set timemax 4294967296"));
-  EXPECT_EQ(cap.take(), "int_of_string\n");
+  EXPECT_EQ(cap.text(), "int_of_string\n");
   EXPECT_FALSE(m.execute_line("set timemax 1 !"));
-  EXPECT_EQ(cap.take(), "lexing: empty token\n");
+  EXPECT_EQ(cap.text(), "lexing: empty token\n");
   EXPECT_FALSE(m.execute_line(""));
-  EXPECT_EQ(cap.take(), "");
+  EXPECT_EQ(cap.text(), "");
   EXPECT_FALSE(m.settings(std::nullopt).timemax);  // a refused line changes nothing
   for (const char* w : {"exit", "Exit", "quit", "Quit", "sortie", "Sortie"}) {
     EXPECT_EQ(m.execute_line(w), 0) << w;
-    EXPECT_EQ(cap.take(), "\n A bientot \n\n") << w;
+    EXPECT_EQ(cap.text(), "\n A bientot \n\n") << w;
   }
 }
 
@@ -107,7 +94,7 @@ TEST(FolProverMain, RealFormulaReader) {
 
 TEST(FolProverMain, DeepNestingIsRefusedNotACrash) {
   const int depth = static_cast<int>(support::kMaxNesting) + 1;
-  int status = support::run_with_big_stack([depth] {
+  int status = support::run_with_big_stack([&] {
     std::string deep = "prove " + std::string(depth, '(') + "p" + std::string(depth, ')');
     std::string ok = "prove " + std::string(1000, '~') + "p";
     bool refused = false;

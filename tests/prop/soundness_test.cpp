@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "engine/prover.h"
+#include "frontend/verdict.h"
 #include "propprover/asynt.h"
 #include "propprover/prop.h"
 #include "support/bigstack.h"
 #include "support/printer.h"
-#include "support/verdict.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(PropSoundness, RandomFormulasAgainstTruthTables) {
     }
     bool is_valid = valid(whole);
     theorems += is_valid;
-    const bool answered_true = engine::proved(support::verdict::prove(prover, s, hyps, goal));
+    const bool answered_true = engine::proved(frontend::verdict::prove(prover, s, hyps, goal));
     proved += answered_true;
     EXPECT_TRUE(!answered_true || is_valid) << "proved a non-theorem: " << to_string(whole);
   }

@@ -80,7 +80,7 @@ std::string outcome(std::string_view line) {
         break;
       case Command::Kind::Prove_mode:
         s = std::string("Prove_mode ") +
-            (c.mode == support::cmdlang::ResolutionMethod::Nhr ? "nhr" : "phr");
+            (c.mode == frontend::cmdlang::ResolutionMethod::Nhr ? "nhr" : "phr");
         break;
       case Command::Kind::Prove:
         s = "Prove";

@@ -50,7 +50,6 @@ TEST(Signals, AlarmDelayIsClampedNotWrapped) {
 
 TEST(Signals, InterruptSetsAFlagAndAlarmComesFirst) {
   support::catch_interrupt();
-  EXPECT_TRUE(support::interrupt_caught());
   support::clear_interrupt();
   raise(SIGINT);
   EXPECT_EQ(support::poll(), Stop::Interrupt);

@@ -2,7 +2,7 @@
 // through the shared printer, so they land in order with the proof output
 // printed there, and each ends with a flush so the user sees it before the
 // next prompt.
-#include "support/cmdloop.h"
+#include "frontend/cmdloop.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,12 @@
 
 #include "support/printer.h"
 
-namespace support::cmdloop {
+namespace frontend::cmdloop {
+
+using support::CommandError;
+using support::pp;
+using support::Printer;
+using support::Refusal;
 
 void answer(std::string_view text) {
   pp().print_string(text);
@@ -95,4 +100,4 @@ int write_failed(const char* program, int error) {
   return kWriteErrorStatus;
 }
 
-}  // namespace support::cmdloop
+}  // namespace frontend::cmdloop

@@ -54,6 +54,27 @@ struct TestAccess {
   static Clause<L> to_clause(const Oldeduction<L>& od, const std::vector<std::uint32_t>& e) {
     return od.to_clause(e);
   }
+  template <Logic L>
+  static const Clause<L>& default_clause(const Oldeduction<L>& od) {
+    return od.default_clause_;
+  }
+  template <Logic L>
+  static std::size_t pending_size(const Oldeduction<L>& od) {
+    return od.pending_.size();
+  }
+  // How the last search ended, and its work; the work bound of later ones.
+  template <Logic L>
+  static typename Oldeduction<L>::End last_end(const Oldeduction<L>& od) {
+    return od.end_;
+  }
+  template <Logic L>
+  static std::uint64_t last_work(const Oldeduction<L>& od) {
+    return od.work_;
+  }
+  template <Logic L>
+  static void set_work_bound(Oldeduction<L>& od, std::uint64_t b) {
+    od.work_bound_ = b;
+  }
 
   // ---- The engine instance: its state, and its steps one at a time ----
   template <Logic L>

@@ -20,10 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "support/cmdlex.h"
-#include "support/cmdsettings.h"
+#include "frontend/cmdlex.h"
+#include "frontend/cmdsettings.h"
 
-namespace support::cmdlang {
+namespace frontend::cmdlang {
+
+using support::CommandError;
 
 template <class Lang>
 class Parser {
@@ -151,4 +153,4 @@ class Parser {
   std::optional<Token<F>> ahead_;  // the look-ahead token, once read
 };
 
-}  // namespace support::cmdlang
+}  // namespace frontend::cmdlang

@@ -26,7 +26,10 @@
 
 #include "support/errors.h"
 
-namespace support::cmdlang {
+namespace frontend::cmdlang {
+
+using support::Failure;
+using support::FormulaError;
 
 // Every token of the language; a program's keyword table decides which
 // keywords it has (prop_prover has no HELP and no TIMEMAX, only
@@ -344,4 +347,4 @@ class Lexer {
   bool dollars_;  // Formulas::Dollars
 };
 
-}  // namespace support::cmdlang
+}  // namespace frontend::cmdlang

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "support/cmdloop.h"
-#include "support/cmdparse.h"
-#include "support/cmdsettings.h"
+#include "frontend/cmdloop.h"
+#include "frontend/cmdparse.h"
+#include "frontend/cmdsettings.h"
 
 namespace {
 
-using namespace support::cmdlang;
+using namespace frontend::cmdlang;
 
 // A small language: no "help", no "timemax"; commands print as text.
 struct Lang {
@@ -165,7 +165,7 @@ TEST(CommandLoop, SettingsStoreTheirCellAndAnswer) {
 }
 
 TEST(CommandLoop, RefusedLinesAreAnsweredAndTheLoopGoesOn) {
-  namespace cl = support::cmdloop;
+  namespace cl = frontend::cmdloop;
   auto line = [](auto thrown) {
     return cl::run_line([&]() -> std::optional<int> { throw thrown; });
   };
@@ -183,7 +183,7 @@ TEST(CommandLoop, RefusedLinesAreAnsweredAndTheLoopGoesOn) {
 }
 
 TEST(CommandLoop, WhatEscapesEndsTheProgramWithAStatusNotACrash) {
-  namespace cl = support::cmdloop;
+  namespace cl = frontend::cmdloop;
   // Never an answer on standard output.
   EXPECT_EQ(printed([] {
               EXPECT_EQ(cl::guarded("p", [] { return 0; }), 0);

@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "engine/prover.h"
-#include "support/cmdloop.h"
+#include "frontend/cmdloop.h"
 #include "support/lineinput.h"
 #include "support/printer.h"
 #include "support/signals.h"
 
-namespace support::verdict {
+namespace frontend::verdict {
+
+using support::Interrupted;
+using support::pp;
+using support::read_line;
+using support::ReadStatus;
 
 // "?(exit pour arreter - c pour ne plus arreter - entree sinon) " and the
 // line read: "exit" stops the search, "c" shows no more steps, any other
@@ -114,4 +119,4 @@ inline void answer_axiom(engine::AxiomAnswer a) {
   }
 }
 
-}  // namespace support::verdict
+}  // namespace frontend::verdict

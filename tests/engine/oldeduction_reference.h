@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/oldeduction.h"
-#include "engine/test_access.h"
+#include "tests/engine/test_access.h"
 
 namespace engine::reference {
 

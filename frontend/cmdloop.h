@@ -20,7 +20,15 @@
 #include "support/lineinput.h"
 #include "support/printer.h"
 
-namespace support::cmdloop {
+namespace frontend::cmdloop {
+
+using support::InternalError;
+using support::pp;
+using support::read_line;
+using support::ReadStatus;
+using support::Refusal;
+using support::write_prompt;
+using support::WriteError;
 
 // An answer line: the text and the printer's newline.
 void answer(std::string_view text);
@@ -132,4 +140,4 @@ int guarded(const char* name, Body&& body) {
   }
 }
 
-}  // namespace support::cmdloop
+}  // namespace frontend::cmdloop

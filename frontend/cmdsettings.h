@@ -9,7 +9,9 @@
 #include "engine/settings.h"
 #include "support/printer.h"
 
-namespace support::cmdlang {
+namespace frontend::cmdlang {
+
+using support::pp;
 
 enum class IntSetting { verbose, maxcndts, pdsmax_global, timemax };
 enum class BoolSetting { splitting, check_subcase, trace_proof };
@@ -85,4 +87,4 @@ void set(Cells& cells, BoolSetting s, bool value) {
   confirm(name_of(s));
 }
 
-}  // namespace support::cmdlang
+}  // namespace frontend::cmdlang
