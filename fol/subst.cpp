@@ -66,6 +66,7 @@ class FirstSeen {
 
 void collect_free_term(const Term& t, const Scope& sc, FirstSeen& out) {
   if (!t->has_var()) return;
+  support::stop_tick();  // an atom may have thousands of arguments
   if (t->kind() == TermKind::Var) {
     if (!sc.binds(t->name())) out.add(t.get());
   } else if (t->kind() == TermKind::Fn) {
@@ -78,6 +79,7 @@ void collect_free_term(const Term& t, const Scope& sc, FirstSeen& out) {
 // quantifiers would otherwise keep n lists of up to n names.
 void collect_free(const FormNode& f, Scope& sc, FirstSeen& out) {
   if (!f.has_var()) return;
+  support::stop_tick();  // a chain of binders is as long as a line
   switch (f.kind()) {
     case FormKind::False:
     case FormKind::True:
@@ -328,7 +330,7 @@ class SubstWalk {
   // f under s below the binders crossed; f itself wherever nothing changes,
   // so unchanged subformulas stay shared.
   Formula form(const Formula& f) {
-    if (!f->has_evar() && ((s_.empty() && renamed_ == 0) || !f->has_var())) return f;
+    if (!f->has_evar() && ((s_.empty() && renamed_to_.depth() == 0) || !f->has_var())) return f;
     support::stop_tick();  // a long walk must still notice an interrupt
     switch (f->kind()) {
       case FormKind::False:
@@ -390,10 +392,7 @@ class SubstWalk {
       for (const Subst::Binding& b : s_) collect_vars(b.value, v);
       range_ = to_set(std::move(v));
     }
-    if (std::binary_search(range_->begin(), range_->end(), x)) return true;
-    for (std::size_t d = 0; d < to_.size(); ++d)
-      if (to_[d] && to_[d]->name() == x) return true;
-    return false;
+    return std::binary_search(range_->begin(), range_->end(), x) || renamed_to_.binds(x);
   }
 
   // The quantifier case: q x. p. Inside, s no longer applies to x. The
@@ -427,10 +426,11 @@ class SubstWalk {
   // p below one more binder, on x, that sends x to `to` (itself when null).
   Formula inside(const std::string& x, Term to, const Formula& p) {
     bound_.push(x);
-    renamed_ += static_cast<bool>(to);
+    if (to) renamed_to_.push(to->name());
     to_.push_back(std::move(to));
     Formula r = form(p);
-    renamed_ -= static_cast<bool>(to_.back());
+    support::stop_tick();  // rebuilding a long chain of binders on the way back
+    if (to_.back()) renamed_to_.pop();
     to_.pop_back();
     bound_.pop();
     return r;
@@ -440,7 +440,7 @@ class SubstWalk {
   const Subst& s_;
   Scope bound_;           // the binders crossed, innermost last
   SmallVec<Term, 8> to_;  // by depth: the new variable of a renamed binder, else null
-  int renamed_ = 0;       // how many binders crossed are renamed
+  Scope renamed_to_;      // the new variables of the renamed binders crossed, by name
   std::optional<Names> range_;
 };
 

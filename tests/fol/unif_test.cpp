@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/signals.h"
 #include "test_util.h"
 
 using namespace fol;
@@ -47,6 +52,27 @@ TEST(FolSubst, CaptureAvoidingSubstitution) {
   EXPECT_EQ(termsubst(ses, sub({{"x", T("a()")}}), mk_fn("f", {k, mk_var("x")})),
             mk_fn("f", {k, T("a()")}));
   EXPECT_EQ(apply_subst(ses, sub({{"x", T("b")}}), KFormula{P("p(x)"), 4}).key, 4);
+}
+
+// Binders renamed on the way down stay visible to the capture test of the
+// binders below them; and a walk down a long chain notices a stop request,
+// even where it only collects free variables.
+TEST(FolSubst, LongChainsOfBinders) {
+  Session ses;
+  Formula g =
+      mk_forall("y", mk_forall("y'", mk_atom("p", {mk_var("x"), mk_var("y"), mk_var("y'")})));
+  EXPECT_EQ(S(formsubst(ses, sub({{"x", T("y")}}), g)), "/\\ y',y''. p(y,y',y'')");
+  std::vector<Term> xs;
+  for (int i = 0; i < 4000; ++i) xs.push_back(mk_var("x" + std::to_string(i)));
+  Formula body = mk_atom("p", xs);
+  for (int i = 3999; i >= 0; --i) body = mk_forall("x" + std::to_string(i), body);
+  support::catch_interrupt();
+  support::enable_stop_points(true);
+  raise(SIGINT);
+  EXPECT_THROW(free_vars(body), support::Interrupted);
+  support::enable_stop_points(false);
+  support::clear_interrupt();
+  EXPECT_EQ(free_vars(body), Names{});
 }
 
 TEST(FolSubst, ExistentialValuesAreFollowed) {
