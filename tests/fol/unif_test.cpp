@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <csignal>
 #include <string>
@@ -73,6 +74,36 @@ TEST(FolSubst, LongChainsOfBinders) {
   support::enable_stop_points(false);
   support::clear_interrupt();
   EXPECT_EQ(free_vars(body), Names{});
+  // Both walks cross a chain in a loop, not a call per binder (a stop
+  // request would unwind every one of those frames): on a stack of 1 MiB,
+  // 50 000 binders cross and rebuild.
+  Formula chain = mk_atom("q", {mk_var("z")});
+  for (int i = 0; i < 50000; ++i) chain = mk_forall("x" + std::to_string(i), chain);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  struct Job {
+    Formula in, out;
+    Names fv;
+  } job{chain, Formula(), {}};
+  pthread_t th;
+  ASSERT_EQ(pthread_create(
+                &th, &attr,
+                [](void* p) -> void* {
+                  Job& j = *static_cast<Job*>(p);
+                  Session none;
+                  j.fv = free_vars(j.in);
+                  j.out = formsubst(none, Subst().add("z", mk_fn("c", {})), j.in);
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_join(th, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(job.fv, Names{"z"});
+  const Formula* inner = &job.out;
+  for (int i = 0; i < 50000; ++i) inner = &(*inner)->body();
+  EXPECT_EQ(S(*inner), "q(c())");
 }
 
 TEST(FolSubst, ExistentialValuesAreFollowed) {
