@@ -562,7 +562,7 @@ class HypsList {
   void add_use_constraints(int k, const std::vector<fol::ConstraintItem>& inst) {
     for (Hypothesis& h : l_) {
       if (h.formula.key != k) continue;
-      h.formula.f = fol::formsubst(ses_, s_, h.formula.f);
+      h.formula.f = fol::formsubst(ses_, s_, h.formula.f.build());
       h.poids = 0;
       if (!inst.empty()) {
         std::vector<fol::TableEntry>& table = h.constraints.table;

@@ -12,11 +12,16 @@ ratio (10 or 2). The quantifier prefix takes n steps, each reading a chain
 of n binders, so its time doubles twice per doubling; its memory should
 not: each step keeps only what differs from the step before.
 
+The assistant's prefix families ask for the same prefix through a prove
+command and through a goal and "trivial"; the last table times the command
+after such a prove, which waits while the first one's state is freed.
+
 --against DIR runs every input on a second build too (an older commit built
 in its own directory) and prints its figures on the same row.
 """
 import argparse
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -50,6 +55,16 @@ def prefix_both(n):
     return f"prove (forall {xs}. p({xs})) -> (forall {ys}. p({ys}))"
 
 
+def assistant_prefix(n):
+    xs = ",".join(f"x{i}" for i in range(n))
+    return "prove $" + "".join(f"forall x{i}. " for i in range(n)) + f"p({xs})$"
+
+
+def assistant_goal(n):
+    xs = ",".join(f"x{i}" for i in range(n))
+    return "goal $" + "".join(f"forall x{i}. " for i in range(n)) + f"p({xs})$\ntrivial\nabort"
+
+
 def nested_show(n):
     body = "assume $p$ [h] show $p$ " + "".join(f"let a{i} show $p$ " for i in range(n))
     return "goal $p -> p$\n" + body + "trivial" + " shown" * (n + 1)
@@ -67,6 +82,17 @@ FAMILIES = [
      [900, 1800, 3600, 7200]),
     ("assistant-nested-show", "assistant/fol_assistant", "pset verbose 0", nested_show,
      [1000, 10000, 40000]),
+    ("assistant-prefix", "assistant/fol_assistant", "pset verbose 0", assistant_prefix,
+     [900, 1800, 3600, 7200]),
+    ("assistant-goal-trivial", "assistant/fol_assistant", "pset verbose 0", assistant_goal,
+     [900, 1800, 3600, 7200]),
+]
+
+# After the first line, the time until the next command answers: what the
+# first one left behind (freed, or walked) delays it.
+NEXT = [
+    ("assistant-prefix, next", "assistant/fol_assistant", "pset verbose 0", assistant_prefix,
+     "prove $p -> p$", [900, 1800, 3600, 7200]),
 ]
 
 
@@ -91,6 +117,39 @@ def run(prog, text):
     else:
         answer = f"exit {r.returncode}"
     return answer, wall, kb / 1024.0
+
+
+def run_then_next(prog, setting, first, nxt):
+    """Seconds to the first line's answer and to the next one's, peak MiB."""
+    p = subprocess.Popen(["/usr/bin/time", "-f", "%M", prog], stdin=subprocess.PIPE,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    fd = p.stdout.fileno()
+    out = b""
+
+    def answered(start):
+        nonlocal out
+        while b"\n>>> " not in out[start:]:
+            select.select([fd], [], [], 600)
+            chunk = os.read(fd, 1 << 16)
+            if not chunk:
+                raise RuntimeError("output ends %r" % out[-200:])
+            out += chunk
+        return time.monotonic()
+
+    times = []
+    for line in (setting, first, nxt):
+        mark = len(out)
+        t0 = time.monotonic()
+        p.stdin.write((line + "\n").encode("latin-1"))
+        p.stdin.flush()
+        times.append(answered(mark) - t0)
+    p.stdin.write(b"exit\n")
+    p.stdin.close()
+    while os.read(fd, 1 << 16):
+        pass
+    kb = int(p.stderr.read().decode().strip().splitlines()[-1])
+    p.wait()
+    return times[1], times[2], kb / 1024.0
 
 
 def cells(answer, wall, mib, prev):
@@ -120,6 +179,17 @@ def main():
                 answer, wall, mib = run(str(Path(build) / prog), f"{setting}\n{make(n)}\nexit\n")
                 row.append(cells(answer, wall, mib, prev[i]))
                 prev[i] = (wall, mib)
+            print(f"{name:24s} {n:7d}  " + " | ".join(row), flush=True)
+    head = f"{'first s':>8s} {'next s':>8s} {'peak MiB':>9s}"
+    print(f"\n{'':24s} {'size':>7s}  " + " | ".join(head for _ in builds))
+    for name, prog, setting, make, nxt, sizes in NEXT:
+        if args.only and name not in args.only:
+            continue
+        for n in sizes:
+            row = []
+            for build in builds:
+                first, then, mib = run_then_next(str(Path(build) / prog), setting, make(n), nxt)
+                row.append(f"{first:8.2f} {then:8.3f} {mib:9.1f}")
             print(f"{name:24s} {n:7d}  " + " | ".join(row), flush=True)
     return 0
 

@@ -354,6 +354,13 @@ def main():
         ",".join(["a()"] * 20000), xs, xs, fxs)
     # Its clauses weigh past LARGE_LIMITS' bound.
     prefix_limits = "set pdsmax_global 1000000000\nset maxcndts 1000000\n"
+    # A goal of 50 000 binders beside an endless search: each step that
+    # reads the goal walks the whole chain (substitution, free variables),
+    # rebuilds it and frees it, so the stop requests meet those walks.
+    ys = ",".join("x%d" % i for i in range(50000))
+    chain = ("prove [forall y. (r(y) -> r(f(y))); forall y. (r(y) -> r(g(y))); r(a())] "
+             "forall %s. p(%s)" % (ys, ys))
+    chain_limits = "set maxcndts 100000\nset pdsmax_global 2000000000\n"
     cases = [
         ("fol_prover timemax 1, endless search", n, time_limit_lateness,
          (fol, "set timemax 1\n" + LARGE_LIMITS, ENDLESS_FOL, 1.0)),
@@ -367,6 +374,10 @@ def main():
          (fol, "set timemax 1\n" + prefix_limits, prefix, 1.0)),
         ("fol_prover interrupt, 20 000-variable prefix", n, interrupt_lateness,
          (fol, "set timemax 0\n" + prefix_limits, prefix)),
+        ("fol_prover timemax 1, 50 000-binder goal", n, time_limit_lateness,
+         (fol, "set timemax 1\n" + chain_limits, chain, 1.0)),
+        ("fol_prover interrupt, 50 000-binder goal", n, interrupt_lateness,
+         (fol, "set timemax 0\n" + chain_limits, chain)),
         ("fol_prover interrupt, endless search", n, interrupt_lateness,
          (fol, "set timemax 0\n" + LARGE_LIMITS, ENDLESS_FOL)),
         ("fol_prover interrupt, pigeons 5 into 5", n, interrupt_lateness,
@@ -426,6 +437,8 @@ def main():
     if args.strace:
         report("fol_prover timemax 1, pigeons, signal to message",
                inside_lateness(fol, "set timemax 1\n", php, args.runs))
+        report("fol_prover timemax 1, 50 000 binders, signal to message",
+               inside_lateness(fol, "set timemax 1\n" + chain_limits, chain, args.runs))
     if args.memory:
         # Default settings (30 s limit, trace_proof on by default; said anyway).
         peak_memory(fol, "set trace_proof true\n", php)

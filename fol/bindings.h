@@ -33,84 +33,10 @@ Formula head_symbol(const Formula& f);
 // constraints are the integer 0, no hint instances. Both share the code
 // above: a fol_prover formula never holds an Evar (its reader cannot build
 // one), and a Cst only as a rigid variable of a prove goal, so the term
-// cases they add change no other output. The batch variant's formulas are
-// LazyFormula, so that its ground instances (the Skolem instances of a
-// closed goal) wait as pairs; the full variant builds every rule's formulas.
-class FolLogic {
- public:
-  using formula = KFormula;
-  using substitution = Subst;
-  using constraints = Constraints;
-  using renaming = Renaming;
-  using varset = Names;
-  struct Metavar {};  // never thrown
-
-  // This instance's counters and existential values: the assistant stores
-  // and restores values through it.
-  Session& session() { return session_; }
-  const Session& session() const { return session_; }
-
-  // The members follow the order of the `Logic` concept in engine/logic.h.
-  constraints empty_constraints() { return {}; }
-  formula apply_subst(const substitution& s, const formula& f) {
-    return fol::apply_subst(session_, s, f);
-  }
-  std::optional<engine::UnifResult<formula, substitution, constraints>> unif(
-      const engine::ConstraintArg<constraints>& c, const formula& a, const formula& b) {
-    return fol::unif(session_, c, a, b);
-  }
-  int size(const formula& f) { return fol::size(session_, f.f); }
-  bool is_true(const formula& f) { return fol::is_true(f.f); }
-  bool negative_formula(const formula& f) { return fol::negative_formula(f.f); }
-  formula negate_formula(const formula& f) { return {fol::negate_formula(f.f), f.key}; }
-  formula elim_all_neg(const formula& f) { return {fol::elim_all_neg(f.f), f.key}; }
-  renaming empty_renaming() { return {}; }
-  renaming get_renaming_formula(const renaming& r, const formula& f) {
-    return fol::get_renaming_formula(session_, r, f.f);
-  }
-  renaming get_renaming_constraints(const renaming& r, const constraints&) { return r; }
-  formula rename_formula(const renaming& r, const formula& f) {
-    return {fol::rename_formula(session_, r, f.f), f.key};
-  }
-  constraints rename_constraints(const renaming&, const constraints& c) { return c; }
-  varset empty_varset() { return {}; }
-  varset vars_of_formula(const formula& f) { return fol::free_vars(f.f); }
-  substitution vars_to_constants(const varset& v) { return fol::vars_to_constants(v); }
-  bool is_empty_inter_varset(const varset& a, const varset& b) {
-    return fol::is_empty_inter_varset(a, b);
-  }
-  varset union_varset(const varset& a, const varset& b) { return fol::union_varset(a, b); }
-  std::vector<engine::Decomposition<formula, substitution, constraints>> get_rules(
-      const constraints& c, const formula& f, bool sign) {
-    return fol::get_rules(session_, c, f, sign);
-  }
-  void print_formula(const formula& f) { fol::print_formula(session_, f.f); }
-  void print_constraints(const constraints&) {}
-  bool equal_formula(const formula& a, const formula& b) { return fol::equal_formula(a.f, b.f); }
-  formula head_symbol(const formula& f) { return {fol::head_symbol(f.f), 0}; }
-  bool hashed_equal(const formula& a, bool sa, const formula& b, bool sb) {
-    return fol::equal_formula(a.f, b.f) && sa == sb;
-  }
-  std::size_t hashed_hash(const formula& f, bool s) { return f.f->alpha_hash() * 2 + (s ? 1 : 0); }
-  engine::Indice indice_regle(const std::string& r) { return fol::indice_regle(r); }
-  bool may_unify(const formula& a, const formula& b) { return fol::may_unify(a.f, b.f); }
-  int count_fresh_names(const std::vector<formula>& fs) {
-    std::vector<Formula> plain;
-    plain.reserve(fs.size());
-    for (const formula& f : fs) plain.push_back(f.f);
-    return fol::count_fresh_names(session_, plain);
-  }
-  void skip_fresh_names(int n) { fol::skip_fresh_names(session_, n); }
-  // Structural order of keyed formulas: the formula, then the key.
-  int compare_structural(const formula& a, const formula& b) {
-    int c = fol::compare(a.f, b.f);
-    return c != 0 ? c : (a.key < b.key ? -1 : a.key > b.key ? 1 : 0);
-  }
-
- private:
-  Session session_;
-};
-
+// cases they add change no other output. The formulas of both are
+// LazyFormula, so that their ground instances (the Skolem instances of a
+// closed goal) wait as pairs; the full variant answers every member on the
+// formula part as the batch variant does, and adds the key and constraints.
 class FolBatchLogic {
  public:
   using formula = LazyFormula;
@@ -120,7 +46,8 @@ class FolBatchLogic {
   using varset = Names;
   struct Metavar {};  // never thrown
 
-  // This instance's counters (its store of existential values stays empty).
+  // This instance's counters and existential values (in fol_prover the
+  // store stays empty).
   Session& session() { return session_; }
   const Session& session() const { return session_; }
 
@@ -192,6 +119,83 @@ class FolBatchLogic {
   int compare_pending(const formula& a, const formula& b);
 
   Session session_;
+};
+
+class FolLogic {
+ public:
+  using formula = KLazyFormula;
+  using substitution = Subst;
+  using constraints = Constraints;
+  using renaming = Renaming;
+  using varset = Names;
+  struct Metavar {};  // never thrown
+
+  // This instance's counters and existential values: the assistant stores
+  // and restores values through it.
+  Session& session() { return plain_.session(); }
+  const Session& session() const { return plain_.session(); }
+
+  // The members follow the order of the `Logic` concept in engine/logic.h.
+  // A key rides along with its formula; a formula made from another keeps
+  // that one's key.
+  constraints empty_constraints() { return {}; }
+  formula apply_subst(const substitution& s, const formula& f) {
+    return {plain_.apply_subst(s, f.f), f.key};
+  }
+  std::optional<engine::UnifResult<formula, substitution, constraints>> unif(
+      const engine::ConstraintArg<constraints>& c, const formula& a, const formula& b) {
+    return fol::unif(session(), c, a, b);
+  }
+  int size(const formula& f) { return plain_.size(f.f); }
+  bool is_true(const formula& f) { return plain_.is_true(f.f); }
+  bool negative_formula(const formula& f) { return plain_.negative_formula(f.f); }
+  formula negate_formula(const formula& f) { return {plain_.negate_formula(f.f), f.key}; }
+  formula elim_all_neg(const formula& f) { return {plain_.elim_all_neg(f.f), f.key}; }
+  renaming empty_renaming() { return {}; }
+  renaming get_renaming_formula(const renaming& r, const formula& f) {
+    return plain_.get_renaming_formula(r, f.f);
+  }
+  renaming get_renaming_constraints(const renaming& r, const constraints&) { return r; }
+  formula rename_formula(const renaming& r, const formula& f) {
+    return {plain_.rename_formula(r, f.f), f.key};
+  }
+  constraints rename_constraints(const renaming&, const constraints& c) { return c; }
+  varset empty_varset() { return {}; }
+  varset vars_of_formula(const formula& f) { return plain_.vars_of_formula(f.f); }
+  substitution vars_to_constants(const varset& v) { return fol::vars_to_constants(v); }
+  bool is_empty_inter_varset(const varset& a, const varset& b) {
+    return fol::is_empty_inter_varset(a, b);
+  }
+  varset union_varset(const varset& a, const varset& b) { return fol::union_varset(a, b); }
+  std::vector<engine::Decomposition<formula, substitution, constraints>> get_rules(
+      const constraints& c, const formula& f, bool sign) {
+    return fol::get_rules(session(), c, f, sign);
+  }
+  void print_formula(const formula& f) { plain_.print_formula(f.f); }
+  void print_constraints(const constraints&) {}
+  bool equal_formula(const formula& a, const formula& b) { return plain_.equal_formula(a.f, b.f); }
+  formula head_symbol(const formula& f) { return {plain_.head_symbol(f.f), 0}; }
+  bool hashed_equal(const formula& a, bool sa, const formula& b, bool sb) {
+    return plain_.hashed_equal(a.f, sa, b.f, sb);
+  }
+  std::size_t hashed_hash(const formula& f, bool s) { return plain_.hashed_hash(f.f, s); }
+  engine::Indice indice_regle(const std::string& r) { return fol::indice_regle(r); }
+  bool may_unify(const formula& a, const formula& b) { return plain_.may_unify(a.f, b.f); }
+  int count_fresh_names(const std::vector<formula>& fs) {
+    std::vector<LazyFormula> plain;
+    plain.reserve(fs.size());
+    for (const formula& f : fs) plain.push_back(f.f);
+    return plain_.count_fresh_names(plain);
+  }
+  void skip_fresh_names(int n) { plain_.skip_fresh_names(n); }
+  // Structural order of keyed formulas: the formula, then the key.
+  int compare_structural(const formula& a, const formula& b) {
+    int c = plain_.compare_structural(a.f, b.f);
+    return c != 0 ? c : (a.key < b.key ? -1 : a.key > b.key ? 1 : 0);
+  }
+
+ private:
+  FolBatchLogic plain_;  // the members on formulas, and the session
 };
 
 static_assert(engine::Logic<FolLogic>);

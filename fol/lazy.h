@@ -1,11 +1,12 @@
-// Formulas with a ground substitution still to apply, the batch variant's
-// formulas: an instance of a long quantifier prefix costs one binding, not
-// a copy of the rest of the prefix.
+// Formulas with a ground substitution still to apply, the formulas of both
+// engine bindings: an instance of a long quantifier prefix costs one
+// binding, not a copy of the rest of the prefix.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "fol/fpf.h"
 #include "fol/subst.h"
@@ -85,6 +86,19 @@ class LazyFormula {
   std::size_t pair_alpha_hash() const;
   Formula base_;
   Ref<Pending> pending_;  // null when built
+};
+
+// The full variant's keyed formula (fol_assistant), its formula part kept
+// as the batch variant keeps its formulas: there too a Skolem instance of a
+// closed formula waits as a pair, and the instances of a long quantifier
+// prefix share the rest of it.
+struct KLazyFormula {
+  LazyFormula f;
+  int key = 0;
+  KLazyFormula() = default;
+  KLazyFormula(LazyFormula g, int k) : f(std::move(g)), key(k) {}
+  // A built keyed formula: implicit, since every one is such a formula.
+  KLazyFormula(const KFormula& k) : f(k.f), key(k.key) {}
 };
 
 }  // namespace fol

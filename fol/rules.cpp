@@ -354,7 +354,7 @@ Names union_varset(const Names& a, const Names& b) { return set_union(a, b); }
 
 namespace {
 
-FolRule rule(const char* name, int kind, const Constraints& c, std::vector<KFormula> lits) {
+FolRule rule(const char* name, int kind, const Constraints& c, std::vector<KLazyFormula> lits) {
   return FolRule{name, kind, Subst(), c, std::move(lits)};
 }
 
@@ -373,10 +373,9 @@ LazyFormula skolem_instance(Session& ses, const LazyFormula& q, Formula g) {
 // The hinted instances of a positive Forall (or a negative Exists): one
 // per instance item of the formula's key in the instantiation table,
 // after the generic instance already in `rules`.
-void add_hint_instances(const Session& ses, const Constraints& c, const KFormula& f, bool universal,
-                        std::vector<FolRule>& rules) {
-  const std::string& x = f.f->name();
-  const Formula& p = f.f->body();
+void add_hint_instances(const Session& ses, const Constraints& c, const KLazyFormula& f,
+                        bool universal, std::vector<FolRule>& rules) {
+  const std::string& x = f.f.base()->name();
   const TableEntry* entry = nullptr;
   for (const TableEntry& e : c.table)
     if (e.key == f.key) {
@@ -384,6 +383,9 @@ void add_hint_instances(const Session& ses, const Constraints& c, const KFormula
       break;
     }
   if (!entry) return;
+  // The body of the built formula, whose binder a pending ground
+  // substitution leaves as it is.
+  const Formula p = LazyFormula::inside(f.f, f.f.base()->body()).build();
   // Nothing here fails on its own: the entry and the items are found by
   // tests, and substitution has no failure. What may still leave (a stop
   // request, memory running out) ends the whole attempt, so it goes on.
@@ -441,17 +443,18 @@ std::vector<RuleParts> decompose(Session& ses, const LazyFormula& f, bool sign) 
   return {};
 }
 
-// The rules of decompose, built and keyed, with the hinted instances after
-// the generic one.
-std::vector<FolRule> get_rules(Session& ses, const Constraints& c, const KFormula& kf, bool sign) {
+// The rules of decompose, keyed, with the hinted instances after the
+// generic one.
+std::vector<FolRule> get_rules(Session& ses, const Constraints& c, const KLazyFormula& kf,
+                               bool sign) {
   std::vector<FolRule> rules;
   for (RuleParts& r : decompose(ses, kf.f, sign)) {
-    std::vector<KFormula> lits;
+    std::vector<KLazyFormula> lits;
     lits.reserve(r.formulas.size());
-    for (const LazyFormula& g : r.formulas) lits.push_back({g.build(), kf.key});
+    for (LazyFormula& g : r.formulas) lits.emplace_back(std::move(g), kf.key);
     rules.push_back(rule(r.name, r.kind, c, std::move(lits)));
   }
-  const FormKind k = kf.f->kind();
+  const FormKind k = kf.f.base()->kind();
   if ((k == FormKind::Forall && sign) || (k == FormKind::Exists && !sign))
     add_hint_instances(ses, c, kf, k == FormKind::Forall, rules);
   return rules;

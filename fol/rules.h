@@ -111,9 +111,11 @@ Names union_varset(const Names& a, const Names& b);
 
 // ---- Decomposition rules ----
 
-using FolRule = engine::Decomposition<KFormula, Subst, Constraints>;
+using FolRule = engine::Decomposition<KLazyFormula, Subst, Constraints>;
+// The parts stay under f's pending substitution, as decompose leaves them.
 // Side effects: a Skolem rule advances ses.skolems by one.
-std::vector<FolRule> get_rules(Session& ses, const Constraints& c, const KFormula& f, bool sign);
+std::vector<FolRule> get_rules(Session& ses, const Constraints& c, const KLazyFormula& f,
+                               bool sign);
 // The rules of both variants without the hint instances of the full one:
 // (name, kind, formulas) in order. Side effects: as get_rules.
 struct RuleParts {

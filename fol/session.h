@@ -18,7 +18,9 @@ namespace fol {
 
 // ---- Keyed formulas, constraints ----
 
-// The formula that crosses the engine interface in fol_assistant.
+// A formula and the key that names it within one justification: the
+// assistant's goals and hypotheses. The engine holds it as a KLazyFormula
+// (lazy.h), whose formula may wait as a pair.
 struct KFormula {
   Formula f;
   int key = 0;

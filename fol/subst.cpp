@@ -66,6 +66,7 @@ class FirstSeen {
 
 void collect_free_term(const Term& t, const Scope& sc, FirstSeen& out) {
   if (!t->has_var()) return;
+  support::stop_tick();  // an atom may have thousands of arguments
   if (t->kind() == TermKind::Var) {
     if (!sc.binds(t->name())) out.add(t.get());
   } else if (t->kind() == TermKind::Fn) {
@@ -78,6 +79,7 @@ void collect_free_term(const Term& t, const Scope& sc, FirstSeen& out) {
 // quantifiers would otherwise keep n lists of up to n names.
 void collect_free(const FormNode& f, Scope& sc, FirstSeen& out) {
   if (!f.has_var()) return;
+  support::stop_tick();  // a chain of binders is as long as a line
   switch (f.kind()) {
     case FormKind::False:
     case FormKind::True:
@@ -89,11 +91,20 @@ void collect_free(const FormNode& f, Scope& sc, FirstSeen& out) {
       collect_free(*f.left(), sc, out);
       return;
     case FormKind::Forall:
-    case FormKind::Exists:
-      sc.push(f.name());
-      collect_free(*f.body(), sc, out);
-      sc.pop();
+    case FormKind::Exists: {
+      // A chain of binders in a loop: a stop request below it then leaves
+      // through one frame, not one per binder.
+      const FormNode* g = &f;
+      std::size_t n = 0;
+      for (; (g->kind() == FormKind::Forall || g->kind() == FormKind::Exists) && g->has_var();
+           g = g->body().get(), ++n) {
+        support::stop_tick();
+        sc.push(g->name());
+      }
+      collect_free(*g, sc, out);
+      for (; n > 0; --n) sc.pop();
       return;
+    }
     default:
       collect_free(*f.left(), sc, out);
       collect_free(*f.right(), sc, out);
@@ -328,7 +339,7 @@ class SubstWalk {
   // f under s below the binders crossed; f itself wherever nothing changes,
   // so unchanged subformulas stay shared.
   Formula form(const Formula& f) {
-    if (!f->has_evar() && ((s_.empty() && renamed_ == 0) || !f->has_var())) return f;
+    if (settled(*f)) return f;
     support::stop_tick();  // a long walk must still notice an interrupt
     switch (f->kind()) {
       case FormKind::False:
@@ -390,10 +401,7 @@ class SubstWalk {
       for (const Subst::Binding& b : s_) collect_vars(b.value, v);
       range_ = to_set(std::move(v));
     }
-    if (std::binary_search(range_->begin(), range_->end(), x)) return true;
-    for (std::size_t d = 0; d < to_.size(); ++d)
-      if (to_[d] && to_[d]->name() == x) return true;
-    return false;
+    return std::binary_search(range_->begin(), range_->end(), x) || renamed_to_.binds(x);
   }
 
   // The quantifier case: q x. p. Inside, s no longer applies to x. The
@@ -401,46 +409,88 @@ class SubstWalk {
   // body is sent to a term that mentions x; then x becomes a variant free
   // in nothing the substituted body holds, and the body is substituted
   // with x sent to it.
+  //
+  // A chain of quantifiers is crossed in a loop and rebuilt in a loop: a
+  // stop request met below 50 000 binders then leaves through a few frames,
+  // where unwinding one frame per binder would take tens of milliseconds.
   Formula formsubstq(const Formula& f) {
-    const std::string& x = f->name();
-    const Formula& p = f->body();
-    bool capture = false;
-    if (range_has(x)) {
-      for (const std::string& y : p->free_vars()) {
-        if (y == x) continue;
-        bool found = false;
-        const Term* img = image(y, nullptr, found);
-        if (found && term_has_var(*img, x)) {
-          capture = true;
-          break;
-        }
+    const std::size_t outer = chain_.size();
+    const Formula* q = &f;
+    Formula body;
+    for (;;) {
+      const std::string& x = (*q)->name();
+      const Formula& p = (*q)->body();
+      Term to;
+      if (captures(x, p)) to = mk_var(variant(x, inside(x, Term(), p)->free_vars()));
+      enter(x, std::move(to));
+      chain_.push_back(q);
+      if (!is_quantifier(*p) || settled(*p)) {
+        body = form(p);
+        break;
       }
+      support::stop_tick();
+      q = &p;
     }
-    if (!capture) {
-      Formula body = inside(x, Term(), p);
-      return body == p ? f : mk_quant_as(*f, std::move(body));
+    while (chain_.size() > outer) {
+      support::stop_tick();
+      const Formula& g = *chain_.back();
+      const Term to = to_.back();
+      leave();
+      chain_.pop_back();
+      if (!to)
+        body = body == g->body() ? g : mk_quant_as(*g, std::move(body));
+      else
+        body = mk_quant(g->kind(), to->name(), std::move(body));
     }
-    const std::string x1 = variant(x, inside(x, Term(), p)->free_vars());
-    return mk_quant(f->kind(), x1, inside(x, mk_var(x1), p));
+    return body;
+  }
+
+  // Whether substituting below the binder x. p would capture x.
+  bool captures(const std::string& x, const Formula& p) {
+    if (!range_has(x)) return false;
+    for (const std::string& y : p->free_vars()) {
+      if (y == x) continue;
+      bool found = false;
+      const Term* img = image(y, nullptr, found);
+      if (found && term_has_var(*img, x)) return true;
+    }
+    return false;
+  }
+
+  static bool is_quantifier(const FormNode& f) {
+    return f.kind() == FormKind::Forall || f.kind() == FormKind::Exists;
+  }
+  // f is its own image here: form returns it as it is.
+  bool settled(const FormNode& f) const {
+    return !f.has_evar() && ((s_.empty() && renamed_to_.depth() == 0) || !f.has_var());
+  }
+
+  // One more binder, on x, that sends x to `to` (itself when null); and out.
+  void enter(const std::string& x, Term to) {
+    bound_.push(x);
+    if (to) renamed_to_.push(to->name());
+    to_.push_back(std::move(to));
+  }
+  void leave() {
+    if (to_.back()) renamed_to_.pop();
+    to_.pop_back();
+    bound_.pop();
   }
 
   // p below one more binder, on x, that sends x to `to` (itself when null).
   Formula inside(const std::string& x, Term to, const Formula& p) {
-    bound_.push(x);
-    renamed_ += static_cast<bool>(to);
-    to_.push_back(std::move(to));
+    enter(x, std::move(to));
     Formula r = form(p);
-    renamed_ -= static_cast<bool>(to_.back());
-    to_.pop_back();
-    bound_.pop();
+    leave();
     return r;
   }
 
   const Session& ses_;
   const Subst& s_;
-  Scope bound_;           // the binders crossed, innermost last
-  SmallVec<Term, 8> to_;  // by depth: the new variable of a renamed binder, else null
-  int renamed_ = 0;       // how many binders crossed are renamed
+  Scope bound_;                        // the binders crossed, innermost last
+  SmallVec<Term, 8> to_;               // by depth: the new variable of a renamed binder, else null
+  Scope renamed_to_;                   // the new variables of the renamed binders crossed, by name
+  SmallVec<const Formula*, 8> chain_;  // the quantifiers crossed by formsubstq's loops
   std::optional<Names> range_;
 };
 

@@ -464,8 +464,8 @@ std::optional<Solved> solve_pair(const Session& ses, const Formula& a, const For
 // values cannot meet. The resolvent's constraints: those of its one clause,
 // or, for two, the bindings of both and the table of the clause whose table
 // links the two keys (depth 0 then), else both tables joined.
-std::optional<FolUnif> unif(const Session& ses, const FolConstraintArg& c, const KFormula& f1,
-                            const KFormula& f2) {
+std::optional<FolUnif> unif(const Session& ses, const FolConstraintArg& c, const KLazyFormula& f1,
+                            const KLazyFormula& f2) {
   if (const auto* two = std::get_if<engine::TwoConstraints<Constraints>>(&c)) {
     const Constraints &a = two->c1, &b = two->c2;
     for (const auto& [key, v] : b.bindings) {
@@ -476,7 +476,7 @@ std::optional<FolUnif> unif(const Session& ses, const FolConstraintArg& c, const
       }
     }
   }
-  std::optional<Solved> s = solve_pair(ses, f1.f, f2.f);
+  std::optional<Solved> s = solve_pair(ses, f1.f.build(), f2.f.build());
   if (!s) return std::nullopt;
   FolUnif r;
   r.depth = s->h;

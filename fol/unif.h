@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/logic.h"
+#include "fol/lazy.h"
 #include "fol/subst.h"
 
 namespace fol {
@@ -43,9 +44,10 @@ bool exists_cycles(const Session& ses, const std::string& e, const Term& t);
 bool may_unify(const Formula& p, const Formula& q);
 
 using FolConstraintArg = engine::ConstraintArg<Constraints>;
-using FolUnif = engine::UnifResult<KFormula, Subst, Constraints>;
-std::optional<FolUnif> unif(const Session& ses, const FolConstraintArg& c, const KFormula& f1,
-                            const KFormula& f2);
+using FolUnif = engine::UnifResult<KLazyFormula, Subst, Constraints>;
+// Unification reads every position: a pending instance is built for it.
+std::optional<FolUnif> unif(const Session& ses, const FolConstraintArg& c, const KLazyFormula& f1,
+                            const KLazyFormula& f2);
 
 // unif without constraints or keys (the reduced variant's): the solved
 // unifier of a and b, its height and a under it.

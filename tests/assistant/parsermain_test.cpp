@@ -27,8 +27,8 @@ std::string failure(const std::string& line) {
   return "no failure";
 }
 
-std::string text(const fol::KFormula& f) {
-  return fol::to_string(fol::Session(), f.f) + "/" + std::to_string(f.key);
+std::string text(const fol::KLazyFormula& f) {
+  return fol::to_string(fol::Session(), f.f.build()) + "/" + std::to_string(f.key);
 }
 
 TEST(ParsermainTest, EmptyLinesAndComments) {

@@ -124,13 +124,20 @@ TEST(FolEngine, SameOutputFromBothVariants) {
 
 // Each Skolem step of a long quantifier prefix keeps one binding more than
 // the step before: the rest of the prefix is held once, not copied per step
-// (the proof printer builds a step's formula when it shows it).
-TEST(FolEngine, LongPrefixIsHeldOnceNotOncePerStep) {
+// (the proof printer builds a step's formula when it shows it). So in both
+// variants: the assistant's keyed formulas wait as fol_prover's do.
+template <class L>
+void prefix_held_once() {
   const int n = 300;
   std::string xs;
   for (int i = 0; i < n; ++i) xs += (i ? ",x" : "x") + std::to_string(i);
-  Engine<fol::FolBatchLogic> e;
+  Engine<L> e;
   const std::size_t before = fol::bank_stats().formulas;
   EXPECT_FALSE(e.prove("forall " + xs + ". p(" + xs + ")"));
   EXPECT_LT(fol::bank_stats().formulas - before, std::size_t{10 * n});
+}
+
+TEST(FolEngine, LongPrefixIsHeldOnceNotOncePerStep) {
+  prefix_held_once<fol::FolBatchLogic>();
+  prefix_held_once<fol::FolLogic>();
 }

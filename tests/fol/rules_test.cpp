@@ -14,7 +14,7 @@ int counter_of(const std::string& name, const std::string& prefix) {
 }
 std::vector<std::string> texts(const FolRule& r) {
   std::vector<std::string> out;
-  for (const KFormula& k : r.formulas) out.push_back(S(k.f));
+  for (const KLazyFormula& k : r.formulas) out.push_back(S(k.f.build()));
   return out;
 }
 }  // namespace
@@ -149,16 +149,16 @@ TEST(FolRules, SkolemTermsAcrossAttempts) {
   ASSERT_EQ(r1.size(), 1u);
   EXPECT_EQ(r1[0].rule, "-fa");
   EXPECT_EQ(r1[0].kind, 3);
-  const Term& s1 = r1[0].formulas[0].f->args()[0];
+  const Term s1 = r1[0].formulas[0].f.build()->args()[0];
   int n = counter_of(s1->name(), "x_cst_");
   EXPECT_TRUE(s1->args().empty());
-  EXPECT_EQ(S(r1[0].formulas[0].f), "p(" + s1->name() + "())");
+  EXPECT_EQ(S(r1[0].formulas[0].f.build()), "p(" + s1->name() + "())");
   // A negative universal: the Skolem term takes the free variables, in order.
   auto r2 = get_rules(ses, none, {P("forall x. P(x, y, b)"), 0}, false);
   EXPECT_EQ(texts(r2[0]),
             (std::vector<std::string>{"~P(x_cst_" + std::to_string(n + 1) + "(b,y),y,b)"}));
   auto r3 = get_rules(ses, none, {P("exists x. p(x)"), 0}, true);
-  EXPECT_EQ(r3[0].formulas[0].f->args()[0]->name(), "x_cst_" + std::to_string(n + 2));
+  EXPECT_EQ(r3[0].formulas[0].f.build()->args()[0]->name(), "x_cst_" + std::to_string(n + 2));
 }
 
 TEST(FolRules, InstancesFromTheTable) {
@@ -257,7 +257,11 @@ TEST(FolOrder, StructuralOrder) {
 TEST(FolSession, TwoInstancesShareNothing) {
   FolLogic a, b;
   auto skolem = [](FolLogic& l) {
-    return l.get_rules({}, {P("exists x. p(x)"), 0}, true)[0].formulas[0].f->args()[0]->name();
+    return l.get_rules({}, {P("exists x. p(x)"), 0}, true)[0]
+        .formulas[0]
+        .f.build()
+        ->args()[0]
+        ->name();
   };
   auto fresh = [](FolLogic& l) {
     return l.get_renaming_formula({}, {P("p(y)"), 0}).find("y")->name();

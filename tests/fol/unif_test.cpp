@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/signals.h"
 #include "test_util.h"
 
 using namespace fol;
@@ -47,6 +53,57 @@ TEST(FolSubst, CaptureAvoidingSubstitution) {
   EXPECT_EQ(termsubst(ses, sub({{"x", T("a()")}}), mk_fn("f", {k, mk_var("x")})),
             mk_fn("f", {k, T("a()")}));
   EXPECT_EQ(apply_subst(ses, sub({{"x", T("b")}}), KFormula{P("p(x)"), 4}).key, 4);
+}
+
+// Binders renamed on the way down stay visible to the capture test of the
+// binders below them; and a walk down a long chain notices a stop request,
+// even where it only collects free variables.
+TEST(FolSubst, LongChainsOfBinders) {
+  Session ses;
+  Formula g =
+      mk_forall("y", mk_forall("y'", mk_atom("p", {mk_var("x"), mk_var("y"), mk_var("y'")})));
+  EXPECT_EQ(S(formsubst(ses, sub({{"x", T("y")}}), g)), "/\\ y',y''. p(y,y',y'')");
+  std::vector<Term> xs;
+  for (int i = 0; i < 4000; ++i) xs.push_back(mk_var("x" + std::to_string(i)));
+  Formula body = mk_atom("p", xs);
+  for (int i = 3999; i >= 0; --i) body = mk_forall("x" + std::to_string(i), body);
+  support::catch_interrupt();
+  support::enable_stop_points(true);
+  raise(SIGINT);
+  EXPECT_THROW(free_vars(body), support::Interrupted);
+  support::enable_stop_points(false);
+  support::clear_interrupt();
+  EXPECT_EQ(free_vars(body), Names{});
+  // Both walks cross a chain in a loop, not a call per binder (a stop
+  // request would unwind every one of those frames): on a stack of 1 MiB,
+  // 50 000 binders cross and rebuild.
+  Formula chain = mk_atom("q", {mk_var("z")});
+  for (int i = 0; i < 50000; ++i) chain = mk_forall("x" + std::to_string(i), chain);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 1 << 20);
+  struct Job {
+    Formula in, out;
+    Names fv;
+  } job{chain, Formula(), {}};
+  pthread_t th;
+  ASSERT_EQ(pthread_create(
+                &th, &attr,
+                [](void* p) -> void* {
+                  Job& j = *static_cast<Job*>(p);
+                  Session none;
+                  j.fv = free_vars(j.in);
+                  j.out = formsubst(none, Subst().add("z", mk_fn("c", {})), j.in);
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_join(th, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(job.fv, Names{"z"});
+  const Formula* inner = &job.out;
+  for (int i = 0; i < 50000; ++i) inner = &(*inner)->body();
+  EXPECT_EQ(S(*inner), "q(c())");
 }
 
 TEST(FolSubst, ExistentialValuesAreFollowed) {
