@@ -18,6 +18,14 @@ after such a prove, which waits while the first one's state is freed.
 
 --against DIR runs every input on a second build too (an older commit built
 in its own directory) and prints its figures on the same row.
+
+    bench/growth.py session [--build DIR] [--against DIR]
+
+Memory over one long prop_prover session instead: n proves of a new
+problem each (fresh atom names every time, so nothing of one problem is
+of use to the next), and n proves of one problem repeated. Peak memory
+should stay near the first row's: what a finished problem leaves is given
+back.
 """
 import argparse
 import os
@@ -158,7 +166,48 @@ def cells(answer, wall, mib, prev):
     return f"{answer:22s} {wall:8.2f} {rt} {mib:9.1f} {rm}"
 
 
+def session_prove(k):
+    return "prove " + " & ".join(f"q{k}_{i}" for i in range(200)) + f" -> q{k}_7"
+
+
+SESSIONS = [("prop-new-problems", lambda n: [session_prove(k) for k in range(1, n + 1)],
+             [0, 1000, 2000, 5000]),
+            ("prop-same-problem", lambda n: [session_prove(1)] * n, [2000])]
+
+
+def session_main(argv):
+    ap = argparse.ArgumentParser(prog="growth.py session")
+    ap.add_argument("--build", default=str(ROOT / "build"))
+    ap.add_argument("--against", help="a second build, measured on the same sessions")
+    args = ap.parse_args(argv)
+    builds = [args.build] + ([args.against] if args.against else [])
+    head = f"{'proved':>7s} {'wall s':>8s} {'peak MiB':>9s}"
+    print(f"{'session':20s} {'proves':>7s}  " + " | ".join(head for _ in builds))
+    if args.against:
+        print(f"{'':30s}{args.build:26s} | {args.against}")
+    for name, make, sizes in SESSIONS:
+        for n in sizes:
+            text = "\n".join(["set verbose 0"] + make(n) + ["exit"]) + "\n"
+            row = []
+            for build in builds:
+                proved, wall, mib = run_session(str(Path(build) / "propprover/prop_prover"), text)
+                row.append(f"{proved:7d} {wall:8.2f} {mib:9.1f}")
+            print(f"{name:20s} {n:7d}  " + " | ".join(row), flush=True)
+    return 0
+
+
+def run_session(prog, text):
+    start = time.monotonic()
+    r = subprocess.run(["/usr/bin/time", "-f", "%M", prog], input=text.encode(),
+                       capture_output=True, timeout=600)
+    wall = time.monotonic() - start
+    kb = int(r.stderr.decode().strip().splitlines()[-1])
+    return r.stdout.decode("latin-1").count("La formule est vraie"), wall, kb / 1024.0
+
+
 def main():
+    if sys.argv[1:2] == ["session"]:
+        return session_main(sys.argv[2:])
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=str(ROOT / "build"))
     ap.add_argument("--against", help="a second build, measured on the same inputs")

@@ -1,33 +1,23 @@
 // Propositional formulas: the interning bank, the structural order, the
 // printer, and the members of PropLogic that are more than one line.
 //
-// Every formula is a pointer to an interned node, so two formulas are
-// structurally equal exactly when they point at the same node: `==`, the
-// engine's `equal_formula` and `unif` are pointer tests. Nothing about a
-// node depends on its address (hashes and the order read kinds and bytes
-// only), so no output can change with the allocator.
+// Every formula is a counted handle on an interned node, so two formulas
+// are structurally equal exactly when they point at the same node: `==`,
+// the engine's `equal_formula` and `unif` are pointer tests. Nothing about
+// a node depends on its address or on when it was made (hashes and the
+// order read kinds and bytes only), so a node freed and made again later
+// prints, hashes and orders as before, and no output can change with the
+// allocator.
 #include "propprover/prop.h"
 
 #include <algorithm>
 #include <climits>
-#include <deque>
 #include <unordered_map>
+#include <vector>
 
 #include "support/printer.h"
 
 namespace prop {
-
-// Immutable once made. l and r are interned nodes themselves, which is what
-// lets a lookup compare children by address.
-struct Node {
-  Kind kind;
-  const Node* l;     // left operand, or the operand of Not
-  const Node* r;     // right operand
-  std::string name;  // Atom only
-  std::size_t hash;  // structural: depends on kinds and bytes only
-  int size;          // nodes, saturating at INT_MAX (the engine weighs by it)
-  int depth;         // 1 for a leaf: the reader refuses a formula nested too deep by it
-};
 
 namespace {
 
@@ -54,38 +44,83 @@ int add_sizes(int a, int b) {
   return s > INT_MAX ? INT_MAX : static_cast<int>(s);
 }
 
-// What identifies a node: its kind, its children (by address, since they
-// are interned) and, for an atom, its name. During a lookup `name` points at
-// the caller's string; in the table it points at the node's own copy.
-struct Key {
-  Kind kind;
-  const Node* l;
-  const Node* r;
-  const std::string* name;
-  std::size_t hash;
-};
-
-struct KeyHash {
-  std::size_t operator()(const Key& k) const { return k.hash; }
-};
-
-struct KeyEq {
-  bool operator()(const Key& a, const Key& b) const {
-    if (a.kind != b.kind) return false;
-    if (a.kind == Kind::Atom) return *a.name == *b.name;
-    return a.l == b.l && a.r == b.r;
+// Live nodes by structural hash, looked up and erased by it, never
+// iterated. Its interface is that of the first-order bank's node table
+// (find by hash and predicate, insert, erase), so either may serve.
+class NodeTable {
+ public:
+  std::size_t size() const { return map_.size(); }
+  template <class Eq>
+  const Node* find(std::size_t h, Eq&& eq) const {
+    auto [it, end] = map_.equal_range(h);
+    for (; it != end; ++it)
+      if (eq(it->second)) return it->second;
+    return nullptr;
   }
+  void insert(std::size_t h, const Node* n) { map_.emplace(h, n); }
+  void erase(std::size_t h, const Node* n) {
+    auto [it, end] = map_.equal_range(h);
+    while (it->second != n) ++it;
+    map_.erase(it);
+  }
+
+ private:
+  std::unordered_multimap<std::size_t, const Node*> map_;
 };
 
-// The formula bank. Nodes live until the process ends: the formulas of a
-// session are the subformulas of its input and their rule images, a bounded
-// set. The table is only looked up, never iterated.
+// The formula bank. A node stays while a formula holds it, directly or as
+// an operand of a held node: the axioms, the engine's tables and clauses,
+// the command being run. What a finished problem leaves behind goes at a
+// later sweep, so a long session holds no more than twice its live state.
 //
-// Shared by the whole process, with no lock: it interns immutable values,
-// so it holds no state of any proof, and the program runs on one thread.
+// Handles only count; the bank finds the nodes whose count is 0 by a sweep
+// over all its nodes, run when their number has doubled since the last one
+// (so a sweep costs a constant per node made). A dead node found again
+// before a sweep is simply held again.
+//
+// Shared by the whole process, with no lock and counts that are not
+// atomic: it interns immutable values, so it holds no state of any proof,
+// and the program runs on one thread.
 struct Bank {
-  std::deque<Node> nodes;  // a deque never moves its elements: node addresses stay
-  std::unordered_map<Key, const Node*, KeyHash, KeyEq> table;
+  static constexpr std::size_t kFirstSweep = 4096;  // nodes
+  NodeTable table;
+  std::vector<const Node*> nodes;  // every node, in the order they were made
+  std::size_t next_sweep = kFirstSweep;
+
+  // Frees the dead nodes and then the operands they alone held. The dead
+  // are found first, by one loop over a list threaded through their counts
+  // (1 ends it; no recursion, however deep a formula, and no allocation),
+  // then freed in the order they were made, which is mostly the order of
+  // their memory.
+  void sweep() noexcept {
+    constexpr std::uintptr_t kEnd = 1;
+    constexpr std::uintptr_t kDead = ~std::uintptr_t{0};  // no count gets there
+    std::uintptr_t todo = kEnd;
+    auto push = [&todo](const Node* n) {
+      n->rc = todo;
+      todo = reinterpret_cast<std::uintptr_t>(n);
+    };
+    for (const Node* n : nodes)
+      if (n->rc == 0) push(n);
+    while (todo != kEnd) {
+      const Node* m = reinterpret_cast<const Node*>(todo);
+      todo = m->rc;
+      m->rc = kDead;
+      for (const Node* c : {m->l, m->r})
+        if (c != nullptr && --c->rc == 0) push(c);
+    }
+    std::size_t kept = 0;
+    for (const Node* n : nodes) {
+      if (n->rc != kDead) {
+        nodes[kept++] = n;
+        continue;
+      }
+      table.erase(n->hash, n);
+      delete n;
+    }
+    nodes.resize(kept);
+    next_sweep = std::max(kFirstSweep, 2 * nodes.size());
+  }
 };
 
 Bank& bank() {
@@ -95,8 +130,11 @@ Bank& bank() {
 
 }  // namespace
 
+std::size_t bank_size() { return bank().nodes.size(); }
+void sweep_bank() { bank().sweep(); }
+
 // The one node for (kind, l, r, name): found, or made and recorded.
-// Side effects: may add a node to the bank (never removes one).
+// Side effects: may add a node to the bank.
 Formula make(Kind kind, const Formula* l, const Formula* r, const std::string* name) {
   std::size_t h = mix(0x51ed270b27ULL, static_cast<std::size_t>(kind));
   if (kind == Kind::Atom) h = mix(h, hash_bytes(*name));
@@ -105,9 +143,13 @@ Formula make(Kind kind, const Formula* l, const Formula* r, const std::string* n
   Bank& b = bank();
   const Node* ln = l ? l->n_ : nullptr;
   const Node* rn = r ? r->n_ : nullptr;
-  Key key{kind, ln, rn, name, h};
-  auto it = b.table.find(key);
-  if (it != b.table.end()) return Formula(it->second);
+  // Children are interned, so they compare by address.
+  if (const Node* found = b.table.find(h, [&](const Node* n) {
+        if (n->kind != kind) return false;
+        if (kind == Kind::Atom) return n->name == *name;
+        return n->l == ln && n->r == rn;
+      }))
+    return Formula(found);
   // A new node: its size and depth are read off its children once, so the
   // engine's weights never walk a formula.
   int size = 1;
@@ -119,32 +161,36 @@ Formula make(Kind kind, const Formula* l, const Formula* r, const std::string* n
     size = add_sizes(l->size(), 0);
     depth = 1 + l->depth();
   }
-  Node& n = b.nodes.emplace_back(
-      Node{kind, ln, rn, kind == Kind::Atom ? *name : std::string(), h, size, depth});
-  // The key's name points into the stored node, so it stays valid.
-  Key stored{kind, ln, rn, &n.name, h};
-  b.table.emplace(stored, &n);
-  return Formula(&n);
+  auto* n = new Node{0, kind, size, depth, ln, rn, h, kind == Kind::Atom ? *name : std::string()};
+  try {
+    b.nodes.push_back(n);
+    b.table.insert(h, n);
+  } catch (...) {
+    if (!b.nodes.empty() && b.nodes.back() == n) b.nodes.pop_back();
+    delete n;
+    throw;
+  }
+  // Counted only once recorded, so a failed insertion leaves no count behind.
+  if (ln != nullptr) ++ln->rc;
+  if (rn != nullptr) ++rn->rc;
+  Formula f(n);
+  if (b.nodes.size() >= b.next_sweep) b.sweep();
+  return f;
 }
 
-// A default formula is True, so that a default-built value is always a valid
-// node and no member needs a null check.
-Formula::Formula() : n_(true_().n_) {}
-
-Kind Formula::kind() const { return n_->kind; }
-Formula Formula::left() const { return Formula(n_->l); }
-Formula Formula::right() const { return Formula(n_->r); }
-Formula Formula::sub() const { return Formula(n_->l); }
-const std::string& Formula::name() const { return n_->name; }
-int Formula::size() const { return n_->size; }
-std::size_t Formula::hash() const { return n_->hash; }
-int Formula::depth() const { return n_->depth; }
-
-// The constants are made once; every later call returns the same node.
-Formula true_() {
+namespace {
+// The constants are made once and held for the process.
+const Formula& true_held() {
   static const Formula t = make(Kind::True, nullptr, nullptr, nullptr);
   return t;
 }
+}  // namespace
+
+// A default formula is True, so that a default-built value is always a valid
+// node and no member needs a null check.
+Formula::Formula() : Formula(node(true_held())) {}
+
+Formula true_() { return true_held(); }
 
 Formula false_() {
   static const Formula f = make(Kind::False, nullptr, nullptr, nullptr);
@@ -157,10 +203,11 @@ Formula or_(const Formula& a, const Formula& b) { return make(Kind::Or, &a, &b, 
 Formula imp(const Formula& a, const Formula& b) { return make(Kind::Imp, &a, &b, nullptr); }
 Formula iff(const Formula& a, const Formula& b) { return make(Kind::Iff, &a, &b, nullptr); }
 
+namespace {
 // Printing priority: the higher, the tighter a connective binds; atoms and
 // constants (6) never need brackets.
-int prio(const Formula& f) {
-  switch (f.kind()) {
+int prio_of(Kind k) {
+  switch (k) {
     case Kind::Iff:
       return 1;
     case Kind::Imp:
@@ -175,29 +222,39 @@ int prio(const Formula& f) {
       return 6;
   }
 }
+}  // namespace
+
+int prio(const Formula& f) { return prio_of(f.kind()); }
 
 bool is_false(const Formula& f) { return f.kind() == Kind::False; }
 
+namespace {
 // Kinds in declared order first, then atom names, then operands from the
 // left. Address-free, so sorted containers come out the same on every run.
-int compare_structural(const Formula& a, const Formula& b) {
+// On nodes: the walk needs no handle, its operands being held by a and b.
+int compare_nodes(const Node* a, const Node* b) {
   if (a == b) return 0;  // interned: the same node, nothing to walk
-  if (a.kind() != b.kind()) return a.kind() < b.kind() ? -1 : 1;
-  switch (a.kind()) {
+  if (a->kind != b->kind) return a->kind < b->kind ? -1 : 1;
+  switch (a->kind) {
     case Kind::True:
     case Kind::False:
       return 0;
     case Kind::Atom: {
-      int c = a.name().compare(b.name());  // byte by byte, then length
+      int c = a->name.compare(b->name);  // byte by byte, then length
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     case Kind::Not:
-      return compare_structural(a.sub(), b.sub());
+      return compare_nodes(a->l, b->l);
     default: {
-      int c = compare_structural(a.left(), b.left());
-      return c != 0 ? c : compare_structural(a.right(), b.right());
+      int c = compare_nodes(a->l, b->l);
+      return c != 0 ? c : compare_nodes(a->r, b->r);
     }
   }
+}
+}  // namespace
+
+int compare_structural(const Formula& a, const Formula& b) {
+  return compare_nodes(node(a), node(b));
 }
 
 namespace {
@@ -220,8 +277,8 @@ const char* op_text(Kind k) {
 // pieces, so the same walk serves the printer and to_string; the text reads
 // back as the same formula (the prop_formula fuzz target checks it).
 template <class Out>
-void print_to(const Formula& f, Out& out) {
-  switch (f.kind()) {
+void print_to(const Node* f, Out& out) {
+  switch (f->kind) {
     case Kind::True:
       out("True");
       return;
@@ -229,33 +286,33 @@ void print_to(const Formula& f, Out& out) {
       out("False");
       return;
     case Kind::Atom:
-      out(f.name());
+      out(f->name);
       return;
     case Kind::Not:
       out("~");
-      if (prio(f.sub()) > 5) {
-        print_to(f.sub(), out);
+      if (prio_of(f->l->kind) > 5) {
+        print_to(f->l, out);
       } else {
         out("(");
-        print_to(f.sub(), out);
+        print_to(f->l, out);
         out(")");
       }
       return;
     default: {
-      int p = prio(f);
-      if (prio(f.left()) > p) {
-        print_to(f.left(), out);
+      int p = prio_of(f->kind);
+      if (prio_of(f->l->kind) > p) {
+        print_to(f->l, out);
       } else {
         out("(");
-        print_to(f.left(), out);
+        print_to(f->l, out);
         out(")");
       }
-      out(op_text(f.kind()));
-      if (prio(f.right()) >= p) {
-        print_to(f.right(), out);
+      out(op_text(f->kind));
+      if (prio_of(f->r->kind) >= p) {
+        print_to(f->r, out);
       } else {
         out("(");
-        print_to(f.right(), out);
+        print_to(f->r, out);
         out(")");
       }
     }
@@ -267,7 +324,7 @@ void print_to(const Formula& f, Out& out) {
 std::string to_string(const Formula& f) {
   std::string s;
   auto out = [&s](std::string_view t) { s += t; };
-  print_to(f, out);
+  print_to(node(f), out);
   return s;
 }
 
@@ -284,12 +341,12 @@ std::optional<PropLogic::Unif> PropLogic::unif(const engine::ConstraintArg<Const
 bool PropLogic::negative_formula(const Formula& f) const {
   // nfaux(f, false), as a loop over the leading negations.
   bool b = false;
-  Formula g = f;
-  while (g.kind() == Kind::Not) {
+  const Node* g = node(f);
+  while (g->kind == Kind::Not) {
     b = !b;
-    g = g.sub();
+    g = g->l;
   }
-  if (g.kind() == Kind::False) return !b;
+  if (g->kind == Kind::False) return !b;
   return b;
 }
 
@@ -304,10 +361,10 @@ Formula PropLogic::negate_formula(const Formula& f) const {
 // The formula under all its negations (the sign is negative_formula's
 // business); False is read as ~True, so it becomes True.
 Formula PropLogic::elim_all_neg(const Formula& f) const {
-  Formula g = f;
-  while (g.kind() == Kind::Not) g = g.sub();
-  if (g.kind() == Kind::False) return true_();
-  return g;
+  const Node* g = node(f);
+  while (g->kind == Kind::Not) g = g->l;
+  if (g->kind == Kind::False) return true_();
+  return Formula(g);
 }
 
 // The decomposition of f occurring with the given sign (true: asserted).
@@ -345,7 +402,7 @@ std::vector<PropLogic::Rule> PropLogic::get_rules(const Constraints&, const Form
 void PropLogic::print_formula(const Formula& f) const {
   support::Printer& p = support::pp();
   auto out = [&p](std::string_view t) { p.print_string(t); };
-  print_to(f, out);
+  print_to(node(f), out);
 }
 
 // The connective of f with placeholder operands: the engine files the

@@ -2,15 +2,19 @@
 //
 // Formulas are immutable and hash-consed: equal formulas share one node, so
 // equality is a pointer test, while the hash and the order stay structural.
+// A formula is a counted handle: a node that no formula holds, directly or
+// as an operand, leaves the bank at its next sweep.
 //
 //   prop::Formula f = prop::imp(prop::atom("p"), prop::neg(prop::atom("q")));
 //   prop::PropLogic logic;  logic.print_formula(f);   // p -> ~q
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/logic.h"
@@ -21,29 +25,69 @@ namespace prop {
 // the structural order of formulas.
 enum class Kind : unsigned char { True, False, Iff, Imp, Or, And, Not, Atom };
 
-struct Node;  // interned node, never freed
+// An interned node. Made and freed by the bank only (prop.cpp); everything
+// in it but the count is fixed when it is made.
+struct Node {
+  // Handles on it, its operands' included. At 0 the node is dead but may
+  // be found and held again until a sweep frees it; a sweep reuses the
+  // field to queue the nodes it frees.
+  mutable std::uintptr_t rc;
+  Kind kind;
+  int size;          // nodes, saturating at INT_MAX (the engine weighs by it)
+  int depth;         // 1 for a leaf: the reader refuses a formula nested too deep by it
+  const Node* l;     // left operand, or the operand of Not; counted
+  const Node* r;     // right operand; counted
+  std::size_t hash;  // structural: depends on kinds and bytes only
+  std::string name;  // Atom only
+};
 
 class Formula {
  public:
   Formula();  // True
+  // Another handle on n, a node of the bank (as node() gives one).
+  explicit Formula(const Node* n) noexcept : n_(n) { ++n_->rc; }
+  Formula(const Formula& o) noexcept : n_(o.n_) { ++n_->rc; }
+  // A move counts as a copy: a moved-from formula keeps its value, so no
+  // member tests for an empty handle.
+  Formula(Formula&& o) noexcept : n_(o.n_) { ++n_->rc; }
+  Formula& operator=(const Formula& o) noexcept {
+    ++o.n_->rc;
+    --n_->rc;
+    n_ = o.n_;
+    return *this;
+  }
+  Formula& operator=(Formula&& o) noexcept {
+    std::swap(n_, o.n_);
+    return *this;
+  }
+  // No test and no call: a count that reaches 0 is found by the next sweep.
+  // Destroying literal lists is the engine's commonest walk.
+  ~Formula() { --n_->rc; }
 
-  Kind kind() const;
-  Formula left() const;             // binary cases
-  Formula right() const;            // binary cases
-  Formula sub() const;              // Not
-  const std::string& name() const;  // Atom
-  int size() const;                 // cached; saturates at INT_MAX
-  int depth() const;                // cached; constants and atoms have depth 1
-  std::size_t hash() const;         // structural, cached
+  Kind kind() const { return n_->kind; }
+  Formula left() const { return Formula(n_->l); }       // binary cases
+  Formula right() const { return Formula(n_->r); }      // binary cases
+  Formula sub() const { return Formula(n_->l); }        // Not
+  const std::string& name() const { return n_->name; }  // Atom
+  int size() const { return n_->size; }                 // cached; saturates at INT_MAX
+  int depth() const { return n_->depth; }               // cached; constants and atoms have depth 1
+  std::size_t hash() const { return n_->hash; }         // structural, cached
 
   // Hash-consing makes structural equality an identity test.
   bool operator==(const Formula& o) const { return n_ == o.n_; }
 
  private:
   friend Formula make(Kind, const Formula*, const Formula*, const std::string*);
-  explicit Formula(const Node* n) : n_(n) {}
-  const Node* n_;
+  // The node, for walks that need no handle: valid while f holds it.
+  friend const Node* node(const Formula& f) { return f.n_; }
+  const Node* n_;  // never null
 };
+
+// Nodes in the bank, the dead ones not yet swept included.
+std::size_t bank_size();
+// Frees now every node that nobody holds. The bank sweeps by itself each
+// time it has doubled since the last sweep.
+void sweep_bank();
 
 // Constructors ("and", "or", "true", "false" are C++ keywords).
 Formula true_();

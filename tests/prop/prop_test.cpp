@@ -133,4 +133,38 @@ TEST(PropDepth, DeepFormulasBuildWithoutRecursion) {
   EXPECT_EQ(f.size(), 200001);
 }
 
+// A node nobody holds leaves the bank at a sweep, and one made again after
+// that is the same value as before: text, hash and place in the order.
+TEST(PropBank, DropsUnheldNodesAndRemakesThemAlike) {
+  PropLogic l;
+  sweep_bank();
+  const std::size_t before = bank_size();
+  const Formula lo = atom("bank_a"), hi = atom("bank_z"), other = imp(hi, lo);
+  auto build = [] { return imp(and_(atom("bank_m"), neg(atom("bank_n"))), atom("bank_n")); };
+  auto seen = [&](const Formula& f) {
+    return std::vector<std::string>{to_string(f), std::to_string(l.hashed_hash(f, true)),
+                                    std::to_string(l.compare_structural(f, other)),
+                                    std::to_string(l.compare_structural(f.left().left(), lo)),
+                                    std::to_string(l.compare_structural(f.left().left(), hi))};
+  };
+  std::vector<std::string> first;
+  {
+    Formula f = build();
+    EXPECT_EQ(bank_size(), before + 3 + 5);  // three nodes above, five here
+    first = seen(f);
+    Formula kept = f.left().right();  // ~bank_n outlives the rest
+    f = lo;
+    sweep_bank();
+    EXPECT_EQ(bank_size(), before + 3 + 2);
+    EXPECT_EQ(to_string(kept), "~bank_n");
+  }
+  sweep_bank();
+  EXPECT_EQ(bank_size(), before + 3);
+
+  Formula again = build();
+  EXPECT_EQ(seen(again), first);
+  EXPECT_EQ(first[0], "bank_m & ~bank_n -> bank_n");
+  EXPECT_EQ(again, build());
+}
+
 }  // namespace
