@@ -243,6 +243,16 @@ bool ProverImpl<L>::drop_refused(const Cl& c1, const Cl& c2, const UnifOf<L>& u,
     return false;
   core_.next_clause_number();
   if (!factors) return true;
+  // A literal that clashes with l clashes with its instances too (renaming
+  // and substitution only replace variables, which may_unify reads as
+  // wildcards): with no candidate left, the walk finds no factor.
+  const auto may_factor = [&](const std::vector<Lit>& side) {
+    return std::any_of(side.begin(), side.end(), [&](const Lit& x) {
+      tick();
+      return core_.logic.may_unify(l.formule, x.formule);
+    });
+  };
+  if (!may_factor(c1.pos) && !may_factor(c2.neg)) return true;
   // The candidates of the walk: as in the instances, c1's positives and
   // c2's negatives renamed apart, under the unifier.
   std::vector<Lit> neg2;
