@@ -148,6 +148,14 @@ struct SplitFacts {
   bool exact = false;      // every name below 64: neg and pos are the name sets themselves
 };
 
+// What the admission pre-tests read of a clause (literal counts by sign,
+// head signature), kept beside an entry of the already-seen list so that
+// most tests load no clause. All zero: nothing known, every test passes.
+struct ClauseSketch {
+  std::uint32_t npos = 0, nneg = 0;
+  std::uint64_t heads = 0;
+};
+
 template <Logic L>
 using FrozenClause = ClauseRef<L>;  // null: the clause has no variable
 
@@ -327,6 +335,7 @@ struct Core {
     LitTableCell second;
     bool gone = false;
     std::uint32_t seq = 0;  // its place in the order the list took its entries (SeenIndex)
+    ClauseSketch sketch{};  // of `first` (Majlistes::sketch_of), or all zero
   };
 
   // For each (head, sign), the tables of the already-seen list that hold it,
