@@ -238,8 +238,9 @@ bool ProverImpl<L>::drop_refused(const Cl& c1, const Cl& c2, const UnifOf<L>& u,
   // The weight grows with the hint of the history, so the weight without it
   // refuses most resolvents before the history is read.
   const std::size_t len1 = length(c1), len2 = length(c2);
-  if (!majlistes_.refused_by_weight(resolvent_weight(c1, len1, c2, len2, u.depth, l, true)) &&
-      !majlistes_.refused_by_weight(resolvent_weight(c1, len1, c2, len2, u.depth, l)))
+  if (!majlistes_.refused_by_weight(resolvent_weight(c1, len1, c2, len2, u.depth, l, 0)) &&
+      !majlistes_.refused_by_weight(
+          resolvent_weight(c1, len1, c2, len2, u.depth, l, resolvent_hint_max(c1, c2))))
     return false;
   core_.next_clause_number();
   if (!factors) return true;
@@ -318,19 +319,18 @@ Clause<L> ProverImpl<L>::joined(const Cl& c1, const Lits<L>& i1, const Cl& c2, c
 }
 
 // The weight of the resolvent of c1 and c2 on l, their instances having
-// len1 and len2 literals: the built resolvent and the early refusal both
-// take it from here. An instance keeps its parent's weight, index and
-// histories, and (without literals of undetermined sign) its length.
-// `floor`: the weight with the history's hint left out, never above the
-// weight itself (the hint multiplies an index, and indices are never
-// negative).
+// len1 and len2 literals and its clause history the largest hint value
+// `hint`: the built resolvent and the early refusal both take it from here.
+// An instance keeps its parent's weight, index and histories, and (without
+// literals of undetermined sign) its length. With `hint` 0 it is a floor,
+// never above the weight itself (the hint multiplies an index, and indices
+// are never negative).
 template <Logic L>
 double ProverImpl<L>::resolvent_weight(const Cl& c1, std::size_t len1, const Cl& c2,
-                                       std::size_t len2, int depth, const Lit& l,
-                                       bool floor) const {
-  return Typespoids::pds_res_max(depth, c1.indice, floor ? 0 : resolvent_hint_max(c1, c2), c1.poids,
-                                 static_cast<int>(len1), c2.indice, c2.poids,
-                                 static_cast<int>(len2), core_.logic.size(l.formule));
+                                       std::size_t len2, int depth, const Lit& l, int hint) const {
+  return Typespoids::pds_res_max(depth, c1.indice, hint, c1.poids, static_cast<int>(len1),
+                                 c2.indice, c2.poids, static_cast<int>(len2),
+                                 core_.logic.size(l.formule));
 }
 
 // The resolvent's weight, index and histories, from its parents and their
@@ -341,8 +341,11 @@ void ProverImpl<L>::weigh_resolvent(Cl& res, const Cl& c1, const Lits<L>& i1, co
   auto len = [](const Lits<L>& i) { return i.pos.size() + i.neg.size() + i.autres.size(); };
   res.indices_b = merge_hist(c1.indices_b, c2.indices_b);
   res.indices_a = add_hist_c(add_hist_c(merge_hist(c1.indices_a, c2.indices_a), c1), c2);
-  res.poids = resolvent_weight(c1, len(i1), c2, len(i2), u.depth, l);
-  res.indice = core_.weights.indice_res(c1.indice, c2.indice, res.indices_b, res.indices_a);
+  // One walk over the new clause history serves the weight and the index.
+  const int hint_a = Typespoids::hint_max(res.indices_a);
+  res.poids = resolvent_weight(c1, len(i1), c2, len(i2), u.depth, l, hint_a);
+  res.indice =
+      Typespoids::indice_res_max(c1.indice, c2.indice, Typespoids::hint_max(res.indices_b), hint_a);
   res.num = core_.next_clause_number();
   res.contraintes = make_constraints<L>(u.constraints);
   res.origine = make_origine<L>(ResOrigine<L>{c1.num, c1.origine, c2.num, c2.origine, l});
