@@ -117,7 +117,7 @@ class ProverImpl {
   bool split_subcase(const SplitFacts& f1, const SplitFacts& f2, const Cl& c1, const Cl& c2) const;
   int fresh_names_of(const Cl& c1, const Lit& l1);
   Apart rename_apart(const Cl& c1, const Lit& l1, const Cl& c2, const Lit& l2);
-  bool drop_refused(const Cl& c1, const Cl& c2, const UnifOf<L>& u, const Lit& l,
+  bool drop_refused(const Entry& e1, const Entry& e2, const UnifOf<L>& u, const Lit& l,
                     const typename L::renaming& r, bool extra_lits);
   std::pair<Lits<L>, Lits<L>> instances(const Cl& c1, const Cl& c2, const Apart& apart,
                                         const UnifOf<L>& u, const Lit& l);

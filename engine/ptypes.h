@@ -156,6 +156,16 @@ struct ClauseSketch {
   std::uint64_t heads = 0;
 };
 
+// What the early weight refusal of a resolution pair reads of a rest
+// clause, kept in its table entries so that a refused pair loads neither
+// clause (see `drop_refused`).
+struct RestFacts {
+  double poids = 0.0;
+  Indice indice;
+  std::uint32_t npos = 0, nneg = 0;
+  bool autres = false;  // some literal of undetermined sign
+};
+
 template <Logic L>
 using FrozenClause = ClauseRef<L>;  // null: the clause has no variable
 
@@ -324,6 +334,7 @@ struct Core {
     ClauseRef<L> rest;
     Lit lit;
     SplitFacts facts;
+    RestFacts weighs;
   };
   // A clause's own table: (head, sign) -> entries.
   using LitTable = OrderedMultimap<HeadKey, Entry, HeadHash, HeadEq>;
