@@ -7,16 +7,17 @@ two builds side by side (same machine, same run, alternating).
 
 Each BUILD must have bench_stats (configure with -DPROVER_BUILD_BENCH=ON):
 it is fol_prover or prop_prover as shipped, reporting on standard error
-how many clauses the engine made. With --before, the outputs of both builds
-are compared byte for byte (except where the time limit cut a search), and
-the table ends with the geometric mean of the CPU time ratios and the growth
+how many clauses the engine made. BUILD's bench_rusage runs both builds and
+reports each run's own CPU time and peak memory (its wait4: microseconds,
+where time(1) gives 10 ms). With --before, the outputs of both builds are
+compared byte for byte (except where the time limit cut a search), and the
+table ends with the geometric means of the CPU time ratios and the growth
 exponent of the first-order chain family. --syscalls adds, per workload and
 build, the memory system calls of one more run (strace -f -c: brk, mmap,
 munmap, mprotect), where the allocator's growth shows.
 """
 import argparse
 import math
-import os
 import re
 import subprocess
 import sys
@@ -44,6 +45,14 @@ def fol_chain(n):
             "prove [" + "; ".join(hyps) + f"] forall x. (p0(x) -> p{n}(x))"]
 
 
+def axiom_set(k):
+    """k unrelated implications as axioms, then the one that proves the goal:
+    what a large axiom set costs to load and to carry through a prove."""
+    lines = [f"axiom forall x. (q{i}(x) -> r{i}(x))" for i in range(k)]
+    return lines + ["axiom forall x. (homme(x) -> mortel(x))",
+                    "prove [homme(socrate())] mortel(socrate())"]
+
+
 FOL = "examples/fol_problems.txt"
 PROP = "examples/prop_problems.txt"
 HARD = "bench/prop_hard.txt"
@@ -58,27 +67,29 @@ WORKLOADS = [
     ("P12 prop defaults", "prop", [l for l in problem(PROP, "12") if not l.startswith("set ")]),
     ("php 5 into 4 prop defaults", "prop", problem(HARD, "php5")),
     ("parity3 prop defaults", "prop", problem(HARD, "parity3")),
-] + [(f"fol chain {n} maxcndts 1000", "fol", fol_chain(n)) for n in (40, 80, 160, 320)]
+] + [(f"fol chain {n} maxcndts 1000", "fol", fol_chain(n)) for n in (40, 80, 160, 320, 640, 1280)
+   ] + [(f"fol axiom set {k}", "fol", axiom_set(k)) for k in (10000, 100000)]
+
+
+RUSAGE = None  # bench_rusage of the build under test, used for both builds
 
 
 def run_once(build, kind, lines):
-    with tempfile.NamedTemporaryFile("w", suffix=".in", delete=False) as f:
-        f.write("\n".join(lines + ["exit"]) + "\n")
-        path = f.name
-    try:
-        with open(path) as inp:
-            r = subprocess.run(["/usr/bin/time", "-f", "TIME %U %S %M",
-                                str(Path(build) / "bench" / "bench_stats"), kind],
-                               stdin=inp, capture_output=True, timeout=900)
-    finally:
-        os.unlink(path)
-    err = r.stderr.decode("latin-1")
-    m = re.search(r"TIME ([\d.]+) ([\d.]+) (\d+)", err)
-    c = re.search(r"clauses made: (\d+)", err)
-    cpu = float(m.group(1)) + float(m.group(2))
-    out = r.stdout.decode("latin-1")
-    return {"cpu": cpu, "mib": int(m.group(3)) / 1024.0, "clauses": int(c.group(1)) if c else 0,
-            "out": out, "cut": "Temps imparti ecoule" in out}
+    """One run in a fresh process: CPU (user + system) and peak memory of
+    that process alone, to the microsecond, through bench_rusage (its
+    wait4)."""
+    with tempfile.TemporaryDirectory() as d:
+        inp, rep = Path(d) / "in", Path(d) / "report"
+        inp.write_text("\n".join(lines + ["exit"]) + "\n")
+        with open(inp) as f:
+            r = subprocess.run([str(RUSAGE), str(rep), str(Path(build) / "bench" / "bench_stats"),
+                                kind], stdin=f, capture_output=True, timeout=1800)
+        utime, stime, maxrss = (int(x) for x in rep.read_text().split())
+    text, errs = r.stdout.decode("latin-1"), r.stderr.decode("latin-1")
+    c = re.search(r"clauses made: (\d+)", errs)
+    return {"cpu": (utime + stime) / 1e6, "mib": maxrss / 1024.0,
+            "clauses": int(c.group(1)) if c else 0, "out": text,
+            "cut": "Temps imparti ecoule" in text}
 
 
 MEMORY_CALLS = ("brk", "mmap", "munmap", "mprotect")
@@ -123,6 +134,8 @@ def main():
     ap.add_argument("--only", nargs="*")
     ap.add_argument("--syscalls", action="store_true", help="also count memory system calls")
     args = ap.parse_args()
+    global RUSAGE
+    RUSAGE = Path(args.build) / "bench" / "bench_rusage"
     builds = ([("before", args.before)] if args.before else []) + [("after", args.build)]
     rows = []
     for name, kind, lines in WORKLOADS:
@@ -138,12 +151,12 @@ def main():
         for tag, _ in builds:
             x = r[tag]
             rate = x["clauses"] / x["cpu"] if x["cpu"] > 0 else 0
-            cells.append(f"{tag}: {x['cpu']:7.2f} s {x['mib']:7.1f} MiB {x['clauses']:9d} cl "
+            cells.append(f"{tag}: {x['cpu']:8.3f} s {x['mib']:7.1f} MiB {x['clauses']:9d} cl "
                          f"{rate / 1000:7.1f} kcl/s {outcome(x['out'])}")
         line = f"{name:30s} " + " | ".join(cells)
         if args.before:
             a, b = r["after"], r["before"]
-            line += f" | cpu x{a['cpu'] / max(b['cpu'], 1e-3):.2f} mem x{a['mib'] / b['mib']:.2f}"
+            line += f" | cpu x{a['cpu'] / max(b['cpu'], 1e-6):.3f} mem x{a['mib'] / b['mib']:.2f}"
             if a["out"] != b["out"] and not (a["cut"] or b["cut"]):
                 line += " | OUTPUT DIFFERS"
             elif a["out"] != b["out"]:
@@ -155,16 +168,23 @@ def main():
                 print(f"{'':30s} {tag} syscalls: " + " ".join(f"{k} {v}" for k, v in c.items()),
                       flush=True)
     if args.before:
-        ratios = [r["after"]["cpu"] / max(r["before"]["cpu"], 1e-3) for n, r in rows
-                  if not n.startswith("fol chain")]
+        def gmean(xs):
+            return math.exp(sum(math.log(x) for x in xs) / len(xs))
+        ratios = {n: r["after"]["cpu"] / max(r["before"]["cpu"], 1e-6) for n, r in rows}
+        search = [x for n, x in ratios.items() if not n.startswith(("fol chain", "fol axiom"))]
+        if search:
+            print(f"geometric mean of CPU after/before (chain family and axiom sets aside): "
+                  f"{gmean(search):.3f}")
         if ratios:
-            gm = math.exp(sum(math.log(x) for x in ratios) / len(ratios))
-            print(f"geometric mean of CPU after/before (chain family aside): {gm:.3f}")
+            print(f"geometric mean of CPU after/before (every workload): "
+                  f"{gmean(list(ratios.values())):.3f}")
     for tag, _ in builds:
         chain = {int(n.split()[2]): r[tag]["cpu"] for n, r in rows if n.startswith("fol chain")}
-        if 40 in chain and 320 in chain and chain[40] > 0:
-            print(f"{tag}: chain family time grows as n^{math.log(chain[320] / chain[40]) / math.log(8):.2f}"
-                  " from n = 40 to 320")
+        ns = sorted(n for n in chain if n >= 80 and chain[n] > 0)
+        if len(ns) >= 2:
+            lo, hi = ns[0], ns[-1]
+            print(f"{tag}: chain family time grows as n^"
+                  f"{math.log(chain[hi] / chain[lo]) / math.log(hi / lo):.2f} from n = {lo} to {hi}")
     return 0
 
 

@@ -65,7 +65,7 @@ typename ProverImpl<L>::Decomposed ProverImpl<L>::decompose_clause(const ClauseR
   for (std::size_t i = 0; i < c.neg.size(); ++i)
     decompose_litteral(c.neg[i], false, rest_of(c, &Cl::neg, i), *table);
   trace_.decomposition_done();
-  return {cref, table};
+  return {cref, table, false, 0, majlistes_.sketch_of(*cref)};
 }
 
 // The rest of c without the i-th literal of one side (list_delete_nth):
@@ -243,7 +243,7 @@ typename ProverImpl<L>::Decomposed ProverImpl<L>::lazy_decompose_clause(const Cl
   file(&Cl::pos, true);
   file(&Cl::neg, false);
   core_.lit_index[c.num] = table;
-  return {cref, table};
+  return {cref, table, false, 0, majlistes_.sketch_of(*cref)};
 }
 
 }  // namespace engine

@@ -141,6 +141,12 @@ class Majlistes {
     return cheap_ok(c1, c2f) && match(c1, c2f);
   }
 
+  // The counts and head signature `cheap_ok` reads of a clause.
+  ClauseSketch sketch_of(const Cl& c) const {
+    return ClauseSketch{static_cast<std::uint32_t>(c.pos.size()),
+                        static_cast<std::uint32_t>(c.neg.size()), heads_of(c)};
+  }
+
   // The weight tests of the candidate update: true when a clause of weight
   // w that is not empty is refused whatever its literals.
   bool refused_by_weight(double w) const {
@@ -253,9 +259,10 @@ class Majlistes {
     if (refused_by_weight(c.poids)) return false;
     const FrozenClause<L>& frozen = frozen_of(c);
     const Cl& cf = frozen ? *frozen : c;
+    const ClauseSketch cs = sketch_of(cf);
     for (const auto& d : djvues) {
       support::stop_tick();
-      if (!d.gone && subsume_frozen(*d.first, cf)) return false;
+      if (!d.gone && sketch_ok(d.sketch, cs) && subsume_frozen(*d.first, cf)) return false;
     }
     for (const auto& d : cndats) {
       support::stop_tick();
@@ -306,6 +313,11 @@ class Majlistes {
     const bool exact = f1.exact && f2.exact;
     return names_included(c1.split_neg, f1.neg, c2.split_neg, f2.neg, exact) &&
            names_included(c1.split_pos, f1.pos, c2.split_pos, f2.pos, exact);
+  }
+
+  // The first tests of `cheap_ok` on sketches: c1 can subsume c2 only if true.
+  static bool sketch_ok(const ClauseSketch& c1, const ClauseSketch& c2) {
+    return c1.npos <= c2.npos && c1.nneg <= c2.nneg && (c1.heads & ~c2.heads) == 0;
   }
 
   bool match(const Cl& c1, const Cl& c2f) const {

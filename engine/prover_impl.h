@@ -121,7 +121,7 @@ class ProverImpl {
   bool split_subcase(const SplitFacts& f1, const SplitFacts& f2, const Cl& c1, const Cl& c2) const;
   int fresh_names_of(const Cl& c1, const Lit& l1);
   Apart rename_apart(const Cl& c1, const Lit& l1, const Cl& c2, const Lit& l2);
-  bool drop_refused(const Cl& c1, const Cl& c2, const UnifOf<L>& u, const Lit& l,
+  bool drop_refused(const Entry& e1, const Entry& e2, const UnifOf<L>& u, const Lit& l,
                     const typename L::renaming& r, bool extra_lits);
   std::pair<Lits<L>, Lits<L>> instances(const Cl& c1, const Cl& c2, const Apart& apart,
                                         const UnifOf<L>& u, const Lit& l);
@@ -129,7 +129,7 @@ class ProverImpl {
   Cl joined(const Cl& c1, const Lits<L>& i1, const Cl& c2, const Lits<L>& i2, const Lit& lit,
             const std::vector<Lit>& a, const std::vector<Lit>& b, const std::vector<Lit>& c);
   double resolvent_weight(const Cl& c1, std::size_t len1, const Cl& c2, std::size_t len2, int depth,
-                          const Lit& l, bool floor = false) const;
+                          const Lit& l, int hint) const;
   void weigh_resolvent(Cl& res, const Cl& c1, const Lits<L>& i1, const Cl& c2, const Lits<L>& i2,
                        const UnifOf<L>& u, const Lit& l);
   void offer_factors(const ClauseRef<L>& res, const Cl& c1, const Cl& c2, const Lit& l,

@@ -149,6 +149,24 @@ struct SplitFacts {
   bool exact = false;      // every name below 64: neg and pos are the name sets themselves
 };
 
+// What the admission pre-tests read of a clause (literal counts by sign,
+// head signature), kept beside an entry of the already-seen list so that
+// most tests load no clause. All zero: nothing known, every test passes.
+struct ClauseSketch {
+  std::uint32_t npos = 0, nneg = 0;
+  std::uint64_t heads = 0;
+};
+
+// What the early weight refusal of a resolution pair reads of a rest
+// clause, kept in its table entries so that a refused pair loads neither
+// clause (see `drop_refused`).
+struct RestFacts {
+  double poids = 0.0;
+  Indice indice;
+  std::uint32_t npos = 0, nneg = 0;
+  bool autres = false;  // some literal of undetermined sign
+};
+
 template <Logic L>
 using FrozenClause = ClauseRef<L>;  // null: the clause has no variable
 
@@ -350,6 +368,7 @@ struct Core {
     ClauseRef<L> rest;
     Lit lit;
     SplitFacts facts;
+    RestFacts weighs;
   };
   // A clause's own table: (head, sign) -> entries.
   using LitTable = OrderedMultimap<HeadKey, Entry, HeadHash, HeadEq>;
@@ -361,6 +380,7 @@ struct Core {
     LitTableCell second;
     bool gone = false;
     std::uint32_t seq = 0;  // its place in the order the list took its entries (SeenIndex)
+    ClauseSketch sketch{};  // of `first` (Majlistes::sketch_of), or all zero
   };
 
   // The axioms' entries of the already-seen list by key, filed once as each

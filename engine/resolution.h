@@ -100,7 +100,7 @@ void ProverImpl<L>::add_resol(const Entry& e1, const Entry& e2) {
   for (const F& f : u->extra) extra.push_back(Lit{f, Marque{}, 0});
   auto [ea, eb, ec] = pos_neg_list(core_, extra);
   if (!trace_.shows_resolvents() &&
-      drop_refused(c1, c2, *u, l, apart.r, !ea.empty() || !eb.empty()))
+      drop_refused(e1, e2, *u, l, apart.r, !ea.empty() || !eb.empty()))
     return;
 
   auto [i1, i2] = instances(c1, c2, apart, *u, l);
@@ -223,24 +223,41 @@ typename ProverImpl<L>::Apart ProverImpl<L>::rename_apart(const Cl& c1, const Li
 // lengths stay as they are, so the weight can be told now) and when neither
 // the resolvent nor a factor can be empty (the gate would then end the
 // search instead). The weight and the factor walk are the building path's
-// own (`resolvent_weight`, `factor_walk` counting).
+// own (`resolvent_weight`, `factor_walk` counting). The entries' facts
+// settle most pairs without loading either clause.
 template <Logic L>
-bool ProverImpl<L>::drop_refused(const Cl& c1, const Cl& c2, const UnifOf<L>& u, const Lit& l,
+bool ProverImpl<L>::drop_refused(const Entry& e1, const Entry& e2, const UnifOf<L>& u, const Lit& l,
                                  const typename L::renaming& r, bool extra_lits) {
-  if (!c1.autres.empty() || !c2.autres.empty()) return false;
-  const bool nonempty =
-      extra_lits || c1.pos.size() >= 2 || !c2.pos.empty() || !c1.neg.empty() || c2.neg.size() >= 2;
+  const RestFacts &w1 = e1.weighs, &w2 = e2.weighs;
+  if (w1.autres || w2.autres) return false;
+  const bool nonempty = extra_lits || w1.npos >= 2 || w2.npos != 0 || w1.nneg != 0 || w2.nneg >= 2;
   if (!nonempty) return false;
-  const bool factors = !c1.pos.empty() || !c2.neg.empty();
-  if (factors && c1.neg.empty() && c2.pos.empty()) return false;
+  const bool factors = w1.npos != 0 || w2.nneg != 0;
+  if (factors && w1.nneg == 0 && w2.npos == 0) return false;
   // The weight grows with the hint of the history, so the weight without it
   // refuses most resolvents before the history is read.
-  const std::size_t len1 = length(c1), len2 = length(c2);
-  if (!majlistes_.refused_by_weight(resolvent_weight(c1, len1, c2, len2, u.depth, l, true)) &&
-      !majlistes_.refused_by_weight(resolvent_weight(c1, len1, c2, len2, u.depth, l)))
-    return false;
+  const std::size_t len1 = w1.npos + w1.nneg, len2 = w2.npos + w2.nneg;
+  if (!majlistes_.refused_by_weight(Typespoids::pds_res_max(
+          u.depth, w1.indice, 0, w1.poids, static_cast<int>(len1), w2.indice, w2.poids,
+          static_cast<int>(len2), core_.logic.size(l.formule)))) {
+    const Cl &c1 = *e1.rest, &c2 = *e2.rest;
+    if (!majlistes_.refused_by_weight(
+            resolvent_weight(c1, len1, c2, len2, u.depth, l, resolvent_hint_max(c1, c2))))
+      return false;
+  }
   core_.next_clause_number();
   if (!factors) return true;
+  // A literal that clashes with l clashes with its instances too (renaming
+  // and substitution only replace variables, which may_unify reads as
+  // wildcards): with no candidate left, the walk finds no factor.
+  const Cl &c1 = *e1.rest, &c2 = *e2.rest;
+  const auto may_factor = [&](const std::vector<Lit>& side) {
+    return std::any_of(side.begin(), side.end(), [&](const Lit& x) {
+      tick();
+      return core_.logic.may_unify(l.formule, x.formule);
+    });
+  };
+  if (!may_factor(c1.pos) && !may_factor(c2.neg)) return true;
   // The candidates of the walk: as in the instances, c1's positives and
   // c2's negatives renamed apart, under the unifier.
   std::vector<Lit> neg2;
@@ -306,19 +323,18 @@ Clause<L> ProverImpl<L>::joined(const Cl& c1, const Lits<L>& i1, const Cl& c2, c
 }
 
 // The weight of the resolvent of c1 and c2 on l, their instances having
-// len1 and len2 literals: the built resolvent and the early refusal both
-// take it from here. An instance keeps its parent's weight, index and
-// histories, and (without literals of undetermined sign) its length.
-// `floor`: the weight with the history's hint left out, never above the
-// weight itself (the hint multiplies an index, and indices are never
-// negative).
+// len1 and len2 literals and its clause history the largest hint value
+// `hint`: the built resolvent and the early refusal both take it from here.
+// An instance keeps its parent's weight, index and histories, and (without
+// literals of undetermined sign) its length. With `hint` 0 it is a floor,
+// never above the weight itself (the hint multiplies an index, and indices
+// are never negative).
 template <Logic L>
 double ProverImpl<L>::resolvent_weight(const Cl& c1, std::size_t len1, const Cl& c2,
-                                       std::size_t len2, int depth, const Lit& l,
-                                       bool floor) const {
-  return Typespoids::pds_res_max(depth, c1.indice, floor ? 0 : resolvent_hint_max(c1, c2), c1.poids,
-                                 static_cast<int>(len1), c2.indice, c2.poids,
-                                 static_cast<int>(len2), core_.logic.size(l.formule));
+                                       std::size_t len2, int depth, const Lit& l, int hint) const {
+  return Typespoids::pds_res_max(depth, c1.indice, hint, c1.poids, static_cast<int>(len1),
+                                 c2.indice, c2.poids, static_cast<int>(len2),
+                                 core_.logic.size(l.formule));
 }
 
 // The resolvent's weight, index and histories, from its parents and their
@@ -329,8 +345,11 @@ void ProverImpl<L>::weigh_resolvent(Cl& res, const Cl& c1, const Lits<L>& i1, co
   auto len = [](const Lits<L>& i) { return i.pos.size() + i.neg.size() + i.autres.size(); };
   res.indices_b = merge_hist(c1.indices_b, c2.indices_b);
   res.indices_a = add_hist_c(add_hist_c(merge_hist(c1.indices_a, c2.indices_a), c1), c2);
-  res.poids = resolvent_weight(c1, len(i1), c2, len(i2), u.depth, l);
-  res.indice = core_.weights.indice_res(c1.indice, c2.indice, res.indices_b, res.indices_a);
+  // One walk over the new clause history serves the weight and the index.
+  const int hint_a = Typespoids::hint_max(res.indices_a);
+  res.poids = resolvent_weight(c1, len(i1), c2, len(i2), u.depth, l, hint_a);
+  res.indice =
+      Typespoids::indice_res_max(c1.indice, c2.indice, Typespoids::hint_max(res.indices_b), hint_a);
   res.num = core_.next_clause_number();
   res.contraintes = make_constraints<L>(u.constraints);
   res.origine = make_origine<L>(ResOrigine<L>{c1.num, c1.origine, c2.num, c2.origine, l});

@@ -112,8 +112,11 @@ const SplitFacts& split_facts(const Clause<L>& c) {
 // The table entry of literal lit with the rest of its clause.
 template <Logic L>
 typename Core<L>::Entry table_entry(ClauseRef<L> rest, Literal<L> lit) {
-  const SplitFacts facts = split_facts(*rest);
-  return {std::move(rest), std::move(lit), facts};
+  const Clause<L>& c = *rest;
+  const SplitFacts facts = split_facts(c);
+  const RestFacts weighs{c.poids, c.indice, static_cast<std::uint32_t>(c.pos.size()),
+                         static_cast<std::uint32_t>(c.neg.size()), !c.autres.empty()};
+  return {std::move(rest), std::move(lit), facts, weighs};
 }
 
 }  // namespace engine

@@ -60,6 +60,8 @@ class Typespoids {
   template <class Item1, class Item2>
   static Indice indice_res(const Indice& i1, const Indice& i2, const HintList<Item1>& l1,
                            const HintList<Item2>& l2);
+  // indice_res with hint_max(L1) and hint_max(L2) already known.
+  static Indice indice_res_max(const Indice& i1, const Indice& i2, int h1, int h2);
   static double pds_rule(const Indice& i, int b, int a, const Indice& unused, double p);
   template <class Item>
   static int indice_rule(const Indice& i, const HintList<Item>& l);
@@ -97,8 +99,10 @@ double Typespoids::pds_res(int a, const Indice& i1, const A& /*unused*/, const H
 template <class Item1, class Item2>
 Indice Typespoids::indice_res(const Indice& i1, const Indice& i2, const HintList<Item1>& l1,
                               const HintList<Item2>& l2) {
-  int h2 = hint_max(l2);
-  int h1 = hint_max(l1);
+  return indice_res_max(i1, i2, hint_max(l1), hint_max(l2));
+}
+
+inline Indice Typespoids::indice_res_max(const Indice& i1, const Indice& i2, int h1, int h2) {
   double k = static_cast<double>(h2 >= h1 ? h2 : h1);
   if (i1 && i2) return *i1 + *i2 + k;
   if (i1) return k + *i1;
