@@ -59,10 +59,10 @@ SplitTreePtr SplitNodeTable::make(int name, SplitTreePtr left, SplitTreePtr righ
     // Spread what is left over the new nodes the current slots take before
     // they are half full.
     const std::size_t room = cur_.size() / 2 > live_ ? cur_.size() / 2 - live_ : 1;
-    move_old(std::max(kMoveStep, (old_.size() - next_old_) / room + 1), nullptr);
+    move_old(std::max(kMoveStep, (old_.size() - next_old_) / room + 1), false);
   }
   if (2 * (live_ + 1) > cur_.size()) {
-    if (old_.size() != 0) move_old(old_.size(), nullptr);
+    if (old_.size() != 0) move_old(old_.size(), false);
     resize(2 * cur_.size());
   }
   auto t =
@@ -111,11 +111,11 @@ void SplitNodeTable::resize(std::size_t size) {
 }
 
 // Moves the entries of the next n old slots; the old slots are freed once
-// all have gone. False when the poller asked to stop first.
-bool SplitNodeTable::move_old(std::size_t n, Poller* poller) {
+// all have gone. False when, polled, a stop request came first.
+bool SplitNodeTable::move_old(std::size_t n, bool polled) {
   const std::size_t end = std::min(old_.size(), next_old_ + n);
   for (; next_old_ < end; ++next_old_) {
-    if (poller && poller->due()) return false;
+    if (polled && support::stop_due()) return false;
     const Slot& x = old_[next_old_];
     if (!x.node || x.node == moved()) continue;
     put(cur_, x);
@@ -125,15 +125,15 @@ bool SplitNodeTable::move_old(std::size_t n, Poller* poller) {
   return true;
 }
 
-bool SplitNodeTable::settle(Poller& poller) {
+bool SplitNodeTable::settle(bool polled) {
   if (old_.size() == 0 && cur_.size() > kMin && 8 * live_ < cur_.size()) {
     std::size_t size = kMin;
     while (size < 4 * live_) size *= 2;
     resize(size);
   }
-  if (old_.size() != 0 && !move_old(old_.size(), &poller)) return false;
-  if (!trash_.drop_all(poller)) return false;
-  return taken_ != 0 || drop_blocks(poller);
+  if (old_.size() != 0 && !move_old(old_.size(), polled)) return false;
+  if (!trash_.drop_all(polled)) return false;
+  return taken_ != 0 || drop_blocks(polled);
 }
 
 void* SplitNodeTable::take(std::size_t bytes) {
@@ -161,12 +161,12 @@ void SplitNodeTable::give(void* p, std::size_t bytes) noexcept {
 // last first: a large tree's memory is not kept after the tree. Freeing
 // many blocks takes a while (the pages go back to the system), so it is
 // polled; the blocks left are cut again before new ones are asked for.
-bool SplitNodeTable::drop_blocks(Poller& poller) {
+bool SplitNodeTable::drop_blocks(bool polled) {
   free_ = nullptr;
   carve_ = carve_end_ = nullptr;
   carved_ = 0;
   while (!blocks_.empty()) {
-    if (poller.due(Poller::kPollEvery / 8)) return false;
+    if (polled && support::stop_due(kPieceSteps)) return false;
     blocks_.pop_back();
   }
   return true;

@@ -1,6 +1,7 @@
 // The memory under the split tree: the table that makes each node once
-// (hash-consing by name and subtrees), the pages its nodes live in, and the
-// poller that keeps its long walks answerable to a stop request. Only the
+// (hash-consing by name and subtrees) and the pages its nodes live in. Its
+// long walks run on the stop clock (support::stop_due) and give up, whole,
+// on a stop request. Only the
 // split tree's own files include it.
 #pragma once
 
@@ -39,21 +40,6 @@ inline std::uint64_t node_hash(int name, const SplitTree& left, const SplitTree&
   return mix(mix(static_cast<std::uint32_t>(name) + key_id(left) * 0x9E3779B97F4A7C15ULL) ^
              key_id(right));
 }
-
-// Every `kPollEvery` steps of `due` ask support::poll() whether the time
-// limit or the interrupt key wants the search to stop: the long loops below
-// stay answerable for two flag reads every so many steps. A costly step
-// counts for more.
-struct Poller {
-  bool polled;
-  unsigned n = 0;
-  static constexpr unsigned kPollEvery = 1024;
-  bool due(unsigned steps = 1) {
-    if (!polled || (n += steps) < kPollEvery) return false;
-    n = 0;
-    return support::poll() != support::Stop::None;
-  }
-};
 
 // Memory straight from the system, zeroed, in whole pages: a page is
 // cleared when first touched, so a large array costs nothing to make, and it
@@ -134,6 +120,9 @@ class SlotArray {
   std::size_t size_ = 0;
 };
 
+// Unmapping a piece takes about 0.15 ms: 8 of them between two stop questions.
+inline constexpr unsigned kPieceSteps = support::kStopPeriod / 8;
+
 // Memory no longer used, given back a piece at a time.
 class Trash {
  public:
@@ -143,10 +132,11 @@ class Trash {
   void drop_piece() {
     if (!pages_.empty() && pages_.back().drop_piece()) pages_.pop_back();
   }
-  // All of it, between stop checks; false when a stop request cut it short.
-  bool drop_all(Poller& poller) {
+  // All of it, on the stop clock when polled (a piece counts for many
+  // nodes); false when a stop request cut it short.
+  bool drop_all(bool polled) {
     while (!pages_.empty()) {
-      if (poller.due(Poller::kPollEvery / 8)) return false;
+      if (polled && support::stop_due(kPieceSteps)) return false;
       drop_piece();
     }
     return true;
@@ -188,8 +178,8 @@ class SplitNodeTable {
   }
   // Finishes a resize under way, after starting a shrink when most nodes
   // went, and gives the node memory back when no node is left; false when a
-  // stop request (polled) cut it short.
-  bool settle(Poller& poller);
+  // stop request cut it short (polled: on the stop clock).
+  bool settle(bool polled);
 
   void* take(std::size_t bytes);
   void give(void* p, std::size_t bytes) noexcept;
@@ -216,7 +206,7 @@ class SplitNodeTable {
     s[i] = x;
   }
   void resize(std::size_t size);
-  bool move_old(std::size_t n, Poller* poller);
+  bool move_old(std::size_t n, bool polled);
 
   Slots cur_;  // a power of two, at most half full with what old_ still holds
   Slots old_;  // a resize under way: entries not moved yet, from `next_old_` on
@@ -232,7 +222,7 @@ class SplitNodeTable {
     FreeChunk* next;
   };
   static constexpr std::size_t kBlock = Pages::kPiece;
-  bool drop_blocks(Poller& poller);
+  bool drop_blocks(bool polled);
   std::vector<Pages> blocks_;
   std::size_t carved_ = 0;  // blocks_[0, carved_) have been cut into chunks
   std::size_t chunk_ = 0;   // the size served, set by the first request

@@ -10,7 +10,6 @@
 #include <ucontext.h>
 
 #include <csignal>
-#include <cstdio>
 #include <exception>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -33,20 +32,10 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 // lies below. Larger than a page, since a frame may step over one page.
 constexpr std::size_t kGuard = kMiB;
 
-int run_guarded(const std::function<int()>& body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "erreur interne : %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "erreur interne\n");
-  }
-  return 2;
-}
-
 struct Loop {
   const std::function<int()>* body;
   int result = 2;
+  std::exception_ptr escaped{};   // what left the body, thrown again on the caller's stack
   volatile bool entered = false;  // set on the big stack: `caller` then resumes the second time
   ucontext_t caller{};            // the main thread's own stack, resumed when the body returns
   ucontext_t loop{};
@@ -63,7 +52,12 @@ extern "C" void loop_main() {
 #ifdef PROVER_ASAN_FIBERS
   __sanitizer_finish_switch_fiber(nullptr, &l.caller_bottom, &l.caller_size);
 #endif
-  l.result = run_guarded(*l.body);
+  // An exception cannot unwind across the switch: it is carried over.
+  try {
+    l.result = (*l.body)();
+  } catch (...) {
+    l.escaped = std::current_exception();
+  }
 #ifdef PROVER_ASAN_FIBERS
   // nullptr: this stack is left for good.
   __sanitizer_start_switch_fiber(nullptr, l.caller_bottom, l.caller_size);
@@ -132,9 +126,17 @@ int run_with_big_stack(const std::function<int()>& body) {
     g_loop = nullptr;
   }
   // Without a big stack, the body runs here, on the ordinary stack.
-  if (!switched) result = run_guarded(body);
+  std::exception_ptr escaped = l.escaped;
+  if (!switched) {
+    try {
+      result = body();
+    } catch (...) {
+      escaped = std::current_exception();
+    }
+  }
   if (base != nullptr) munmap(base, kGuard + size);
   sigprocmask(SIG_SETMASK, &saved, nullptr);
+  if (escaped) std::rethrow_exception(escaped);
   return result;
 }
 

@@ -74,7 +74,7 @@ void ignore_alarm() {
 }
 
 namespace detail {
-unsigned stop_ticks = 0;
+unsigned stop_steps = 0;
 }
 
 namespace {
@@ -83,9 +83,18 @@ bool g_stop_points = false;
 
 void enable_stop_points(bool on) { g_stop_points = on; }
 
+bool stop_pending() { return g_stop_points && (g_alarm || g_interrupt); }
+
 void stop_point() {
   if (!g_stop_points) return;
   if (g_alarm) throw TimeOut{};
+  if (g_interrupt) {
+    g_interrupt = 0;
+    throw Interrupted{};
+  }
+}
+
+void interrupt_point() {
   if (g_interrupt) {
     g_interrupt = 0;
     throw Interrupted{};

@@ -34,12 +34,34 @@ struct TimeOut : StopRequested {};      // the time limit expired
 struct Interrupted : StopRequested {};  // the interrupt key
 void enable_stop_points(bool on);
 void stop_point();
+bool stop_pending();  // stop_point() would leave now
+
+// The stop clock: the one counter that every walk growing with the search
+// (lists, tables, terms, the split tree, memory given back) advances, and
+// one predicate. Every kStopPeriod steps it asks stop_pending(): two flag
+// reads, so a step of a few instructions pays well under one percent, and
+// the longest step times kStopPeriod stays far below the latency bound.
+// A step that costs much more than a node (unmapping a MiB) counts for more.
+//
+//   for (auto& x : v) { support::stop_tick(); ... }      // leaves by TimeOut or Interrupted
+//   while (...) { if (support::stop_due()) return false; ... }  // unwinds by itself
+inline constexpr unsigned kStopPeriod = 1024;
 namespace detail {
-extern unsigned stop_ticks;
+extern unsigned stop_steps;  // steps since the last question, < kStopPeriod
 }
-// A stop point every 1024 calls: cheap enough for a per-node walk.
+// True when the clock asked and a stop point would leave now.
+inline bool stop_due(unsigned steps = 1) {
+  if ((detail::stop_steps += steps) < kStopPeriod) return false;
+  detail::stop_steps = 0;
+  return stop_pending();
+}
+// A stop point every kStopPeriod steps.
 inline void stop_tick() {
-  if ((++detail::stop_ticks & 1023u) == 0) stop_point();
+  if (stop_due()) stop_point();
 }
+
+// The interrupt key alone, at every call, for the walks that run after an
+// attempt (a proof printed or rebuilt): Interrupted, the request taken.
+void interrupt_point();
 
 }  // namespace support
