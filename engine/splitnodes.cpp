@@ -34,105 +34,28 @@ struct NodeAlloc {
 
 }  // namespace
 
-const SplitTree* SplitNodeTable::find(const Slots& s, std::uint64_t h, int name,
-                                      const SplitTreePtr& left, const SplitTreePtr& right) const {
-  for (std::size_t i = h & s.mask(); s[i].node; i = (i + 1) & s.mask()) {
-    const Slot& x = s[i];
-    if (x.hash == h && x.node != moved() && x.node->name == name && same_key(x.node->left, left) &&
-        same_key(x.node->right, right))
-      return x.node;
-  }
-  return nullptr;
-}
-
 // The node (name, left, right): the live one when there is one, else a new
-// node with the next id. A resize starts when the new slots would be more
-// than half full; the old slots go over in steps, fast enough that they are
-// empty before the next resize is due.
+// node with the next id.
 SplitTreePtr SplitNodeTable::make(int name, SplitTreePtr left, SplitTreePtr right) {
   const std::uint64_t h = node_hash(name, *left, *right);
-  const SplitTree* n = find(cur_, h, name, left, right);
-  if (!n && old_.size() != 0) n = find(old_, h, name, left, right);
-  if (n) return n->shared_from_this();
-  if (next_id_ % kDropEvery == 0) trash_.drop_piece();
-  if (old_.size() != 0) {
-    // Spread what is left over the new nodes the current slots take before
-    // they are half full.
-    const std::size_t room = cur_.size() / 2 > live_ ? cur_.size() / 2 - live_ : 1;
-    move_old(std::max(kMoveStep, (old_.size() - next_old_) / room + 1), false);
-  }
-  if (2 * (live_ + 1) > cur_.size()) {
-    if (old_.size() != 0) move_old(old_.size(), false);
-    resize(2 * cur_.size());
-  }
+  if (const SplitTree* n = nodes_.find(h, [&](const SplitTree* x) {
+        return x->name == name && same_key(x->left, left) && same_key(x->right, right);
+      }))
+    return n->shared_from_this();
   auto t =
       std::allocate_shared<const SplitTree>(NodeAlloc<SplitTree>(this), false, false, name,
                                             std::move(left), std::move(right), next_id_++, this);
-  put(cur_, Slot{t.get(), h});
-  ++live_;
+  nodes_.insert(h, t.get());
   return t;
 }
 
-// Called from a node's destructor: no throw and no allocation. In the
-// current slots the hole is filled by backward shift, so no marks pile up;
-// in the old ones the entry becomes a moved mark.
+// Called from a node's destructor: no throw and no allocation.
 void SplitNodeTable::forget(const SplitTree& t) noexcept {
-  const std::uint64_t h = node_hash(t.name, *t.left, *t.right);
-  std::size_t mask = cur_.mask();
-  std::size_t i = h & mask;
-  while (cur_[i].node && cur_[i].node != &t) i = (i + 1) & mask;
-  if (cur_[i].node) {
-    // Backward shift: each later entry of the run moves into the hole
-    // unless its home slot lies after the hole.
-    for (std::size_t j = i;;) {
-      j = (j + 1) & mask;
-      if (!cur_[j].node) break;
-      if (((j - cur_[j].hash) & mask) >= ((j - i) & mask)) {
-        cur_[i] = cur_[j];
-        i = j;
-      }
-    }
-    cur_[i] = Slot{};
-    --live_;
-  } else if (old_.size() != 0) {
-    for (i = h & old_.mask(); old_[i].node; i = (i + 1) & old_.mask()) {
-      if (old_[i].node == &t) {
-        old_[i].node = moved();
-        --live_;
-        break;
-      }
-    }
-  }
-}
-
-void SplitNodeTable::resize(std::size_t size) {
-  old_ = std::exchange(cur_, Slots(size));
-  next_old_ = 0;
-}
-
-// Moves the entries of the next n old slots; the old slots are freed once
-// all have gone. False when, polled, a stop request came first.
-bool SplitNodeTable::move_old(std::size_t n, bool polled) {
-  const std::size_t end = std::min(old_.size(), next_old_ + n);
-  for (; next_old_ < end; ++next_old_) {
-    if (polled && support::stop_due()) return false;
-    const Slot& x = old_[next_old_];
-    if (!x.node || x.node == moved()) continue;
-    put(cur_, x);
-    old_[next_old_].node = moved();  // a free slot stays free: it ends the runs that reach it
-  }
-  if (next_old_ == old_.size()) trash_.add(std::move(old_).take_pages());
-  return true;
+  nodes_.erase(node_hash(t.name, *t.left, *t.right), &t);
 }
 
 bool SplitNodeTable::settle(bool polled) {
-  if (old_.size() == 0 && cur_.size() > kMin && 8 * live_ < cur_.size()) {
-    std::size_t size = kMin;
-    while (size < 4 * live_) size *= 2;
-    resize(size);
-  }
-  if (old_.size() != 0 && !move_old(old_.size(), polled)) return false;
-  if (!trash_.drop_all(polled)) return false;
+  if (!nodes_.settle(polled)) return false;
   return taken_ != 0 || drop_blocks(polled);
 }
 
@@ -166,7 +89,7 @@ bool SplitNodeTable::drop_blocks(bool polled) {
   carve_ = carve_end_ = nullptr;
   carved_ = 0;
   while (!blocks_.empty()) {
-    if (polled && support::stop_due(kPieceSteps)) return false;
+    if (polled && support::stop_due(support::kPieceSteps)) return false;
     blocks_.pop_back();
   }
   return true;

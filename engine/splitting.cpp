@@ -77,8 +77,8 @@ struct Splitting::Walk {
     std::uint64_t walk;
   };
   static constexpr std::size_t kMin = 1024;
-  SlotArray<Slot> memo = SlotArray<Slot>(kMin);
-  Trash trash;                 // slots of earlier sizes
+  support::SlotArray<Slot> memo = support::SlotArray<Slot>(kMin);
+  support::Trash trash;        // slots of earlier sizes
   std::uint64_t walk = 1;      // this walk's number; 0 marks a slot never used
   std::size_t remembered = 0;  // slots of this walk
   static std::size_t memo_hash(std::uint64_t id, std::uint64_t state) {
@@ -90,7 +90,7 @@ struct Splitting::Walk {
       if (memo[i].id == id && memo[i].state == state) return memo[i].result;
     return nullptr;
   }
-  static void put(SlotArray<Slot>& m, const Slot& x) {
+  static void put(support::SlotArray<Slot>& m, const Slot& x) {
     const std::size_t mask = m.mask();
     std::size_t i = memo_hash(x.id, x.state) & mask;
     while (m[i].walk == x.walk) i = (i + 1) & mask;
@@ -104,7 +104,7 @@ struct Splitting::Walk {
   // On the stop clock: on a stop request the entries not moved yet are dropped (the
   // memo is a cache) and the walk unwinds.
   void resize(std::size_t size) {
-    SlotArray<Slot> old = std::exchange(memo, SlotArray<Slot>(size));
+    support::SlotArray<Slot> old = std::exchange(memo, support::SlotArray<Slot>(size));
     remembered = 0;
     for (std::size_t i = 0; i < old.size() && !stopped; ++i) {
       if (support::stop_due()) stopped = true;
@@ -146,7 +146,7 @@ struct Splitting::Walk {
       std::size_t size = kMin;
       while (size < 4 * remembered) size *= 2;
       try {
-        trash.add(std::exchange(memo, SlotArray<Slot>(size)).take_pages());
+        trash.add(std::exchange(memo, support::SlotArray<Slot>(size)).take_pages());
       } catch (...) {
       }
     }
