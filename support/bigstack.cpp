@@ -9,6 +9,10 @@
 #include <sys/mman.h>
 #include <ucontext.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <csignal>
 #include <exception>
 
@@ -79,7 +83,16 @@ char* map_stack(std::size_t size) {
 
 }  // namespace
 
+void set_up_process() {
+#if defined(__GLIBC__)
+  // Without fastbins a free merges its block at once; small blocks still go
+  // through the per-thread cache.
+  mallopt(M_MXFAST, 0);
+#endif
+}
+
 int run_with_big_stack(const std::function<int()>& body) {
+  set_up_process();
   // The loop takes the interrupt key and the alarm even when started with
   // them blocked.
   sigset_t set, saved;

@@ -15,4 +15,22 @@ constexpr long kMaxNesting = 100000;  // deeper input is refused by the readers
 
 int run_with_big_stack(const std::function<int()>& body);
 
+// The process set-up for the latency bound: the time limit and the
+// interrupt key are answered within a few tens of milliseconds, whatever
+// the size of the state a search has built. run_with_big_stack calls it
+// first. Every piece that serves the bound:
+//  - here: glibc's fastbins off, so that freeing a million clauses leaves
+//    no deferred merge for some later allocation to pay all at once;
+//  - here: one thread (the loop runs on the main one), so malloc keeps one
+//    arena and SIGINT and SIGALRM need no masking between threads;
+//  - run_with_big_stack: the two signals unblocked for the loop;
+//  - signals.h: handlers that only set flags, and the stop clock that every
+//    walk growing with the search advances (stop_tick, stop_due);
+//  - inctable.h: the term bank and the split tree's nodes resize a few
+//    slots per insertion; pages.h: large arrays go back a piece at a time;
+//  - the engine: lists emptied one entry per step (empty_polled), the split
+//    tree freed by a loop between stop questions (Splitting::release), a
+//    printed or rebuilt proof heeding the interrupt at every node.
+void set_up_process();
+
 }  // namespace support
