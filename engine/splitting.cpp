@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -147,7 +148,7 @@ struct Splitting::Walk {
       while (size < 4 * remembered) size *= 2;
       try {
         trash.add(std::exchange(memo, support::SlotArray<Slot>(size)).take_pages());
-      } catch (...) {
+      } catch (const std::bad_alloc&) {
       }
     }
     remembered = 0;

@@ -1,8 +1,8 @@
 // The command loop's stack: a large reserved mapping (touched pages only
 // cost memory) that the main thread switches to with makecontext and
 // setcontext. No second thread, so malloc serves everything from its main
-// arena, libstdc++ keeps shared_ptr counts unlocked while the process is
-// single-threaded, and SIGINT and SIGALRM reach the loop without any
+// arena, no counted handle needs a locked instruction (see
+// engine/handle.h), and SIGINT and SIGALRM reach the loop without any
 // masking between threads.
 #include "support/bigstack.h"
 
@@ -143,7 +143,7 @@ int run_with_big_stack(const std::function<int()>& body) {
   if (!switched) {
     try {
       result = body();
-    } catch (...) {
+    } catch (...) {  // thrown again below, once the stack is released
       escaped = std::current_exception();
     }
   }

@@ -1,5 +1,5 @@
 // Signal handlers that only set flags; everything else happens at the
-// search's safe points (see poll()).
+// search's safe points (see stop_point and the stop clock in signals.h).
 #include "support/signals.h"
 
 #include <unistd.h>

@@ -19,7 +19,7 @@ bool interrupt_flag();  // a SIGINT has arrived since the last clear_interrupt()
 void arm_alarm(long long seconds);
 void ignore_alarm();  // a later expiry has no effect
 
-// What, if anything, asks the search to stop now. Cheap: two flag reads.
+// Which flag is set, whether or not stop points are enabled.
 Stop poll();
 
 // Stop points: the places, in the engine's loop and inside long operations
