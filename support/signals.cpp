@@ -59,7 +59,11 @@ void ignore_alarm() {
 
 namespace detail {
 unsigned stop_steps = 0;
+bool stop_ask() {
+  stop_steps = 0;
+  return stop_pending();
 }
+}  // namespace detail
 
 namespace {
 bool g_stop_points = false;

@@ -48,12 +48,12 @@ bool stop_pending();  // stop_point() would leave now
 inline constexpr unsigned kStopPeriod = 1024;
 namespace detail {
 extern unsigned stop_steps;  // steps since the last question, < kStopPeriod
-}
-// True when the clock asked and a stop point would leave now.
+bool stop_ask();             // the question: the count from 0 again, and stop_pending()
+}  // namespace detail
+// True when the clock asked and a stop point would leave now. Small enough
+// to inline in the hottest loops: the question itself is out of line.
 inline bool stop_due(unsigned steps = 1) {
-  if ((detail::stop_steps += steps) < kStopPeriod) return false;
-  detail::stop_steps = 0;
-  return stop_pending();
+  return (detail::stop_steps += steps) >= kStopPeriod && detail::stop_ask();
 }
 // A stop point every kStopPeriod steps.
 inline void stop_tick() {
