@@ -11,9 +11,9 @@
 // instruction only once a second thread has started, which never happens
 // here (the static build included).
 //  - engine::Shared (here): one pointer per handle where std::shared_ptr
-//    holds two, and a copy that is a bare increment, with no weak count and
-//    no deleter: the lists and tables hold and copy clause handles by the
-//    million.
+//    holds two. The lists and tables hold clause handles by the million:
+//    that is about a twentieth of a search's peak memory. A copy costs
+//    about what a std::shared_ptr copy costs.
 //  - fol::Ref (fol/formula.h): intrusive, the count inside the hash-consed
 //    node, so that a node found in the bank by its address is a handle
 //    again, and its last release takes it out of the bank.

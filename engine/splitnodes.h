@@ -1,7 +1,7 @@
-// The memory under the split tree: the table that makes each node once
-// (hash-consing by name and subtrees) and the pages its nodes live in. Its
-// long walks run on the stop clock (support::stop_due) and give up, whole,
-// on a stop request. Only the split tree's own files include it.
+// The table under the split tree that makes each node once (hash-consing
+// by name and subtrees), and the memo's arrays (support/pages.h). Long walks
+// run on the stop clock (support::stop_due) and give up, whole, on a stop
+// request. Only the split tree's own files include it.
 #pragma once
 
 #include <algorithm>
@@ -42,11 +42,6 @@ inline std::uint64_t node_hash(int name, const SplitTree& left, const SplitTree&
 // The live nodes of one Splitting by (name, left, right), in an incremental
 // table (support/inctable.h). A node takes its entry out when it goes; once
 // its Splitting is gone, the table deletes itself with its last node.
-//
-// The nodes' memory comes from the table too (`take`, `give`): chunks of one
-// size from blocks of pages, freed chunks kept on a list. Freeing a tree of
-// millions of nodes then calls the allocator not once, and the pages go back
-// polled once no node is left.
 class SplitNodeTable {
  public:
   SplitNodeTable() = default;
@@ -57,34 +52,16 @@ class SplitNodeTable {
   void forget(const SplitTree& t) noexcept;
   void orphan() noexcept {
     orphaned_ = true;
-    if (taken_ == 0) delete this;
+    if (nodes_.size() == 0) delete this;
   }
   // Finishes a resize under way, after starting a shrink when most nodes
-  // went, and gives the node memory back when no node is left; false when a
-  // stop request cut it short (polled: on the stop clock).
-  bool settle(bool polled);
-
-  void* take(std::size_t bytes);
-  void give(void* p, std::size_t bytes) noexcept;
+  // went; false when a stop request cut it short (polled: on the stop clock).
+  bool settle(bool polled) { return nodes_.settle(polled); }
 
  private:
   support::IncrementalTable<SplitTree> nodes_;
   std::uint64_t next_id_ = 2;
   bool orphaned_ = false;
-
-  // Node memory
-  struct FreeChunk {
-    FreeChunk* next;
-  };
-  static constexpr std::size_t kBlock = support::Pages::kPiece;
-  bool drop_blocks(bool polled);
-  std::vector<support::Pages> blocks_;
-  std::size_t carved_ = 0;  // blocks_[0, carved_) have been cut into chunks
-  std::size_t chunk_ = 0;   // the size served, set by the first request
-  char* carve_ = nullptr;   // the unused end of the block cut last
-  char* carve_end_ = nullptr;
-  FreeChunk* free_ = nullptr;
-  std::size_t taken_ = 0;  // chunks in use
 };
 
 }  // namespace engine

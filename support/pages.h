@@ -98,7 +98,7 @@ class SlotArray {
 };
 
 // Unmapping a piece takes about 0.15 ms: 8 of them between two stop questions.
-inline constexpr unsigned kPieceSteps = kStopPeriod / 8;
+inline constexpr int kPieceSteps = kStopPeriod / 8;
 
 // Memory no longer used, given back a piece at a time.
 class Trash {

@@ -58,9 +58,9 @@ void ignore_alarm() {
 }
 
 namespace detail {
-unsigned stop_steps = 0;
+int stop_left = kStopPeriod;
 bool stop_ask() {
-  stop_steps = 0;
+  stop_left = kStopPeriod;
   return stop_pending();
 }
 }  // namespace detail

@@ -45,18 +45,18 @@ bool stop_pending();  // stop_point() would leave now
 //
 //   for (auto& x : v) { support::stop_tick(); ... }      // leaves by TimeOut or Interrupted
 //   while (...) { if (support::stop_due()) return false; ... }  // unwinds by itself
-inline constexpr unsigned kStopPeriod = 1024;
+inline constexpr int kStopPeriod = 1024;
 namespace detail {
-extern unsigned stop_steps;  // steps since the last question, < kStopPeriod
-bool stop_ask();             // the question: the count from 0 again, and stop_pending()
+extern int stop_left;  // steps before the next question, at most kStopPeriod
+bool stop_ask();       // the question: kStopPeriod steps again, and stop_pending()
 }  // namespace detail
-// True when the clock asked and a stop point would leave now. Small enough
-// to inline in the hottest loops: the question itself is out of line.
-inline bool stop_due(unsigned steps = 1) {
-  return (detail::stop_steps += steps) >= kStopPeriod && detail::stop_ask();
+// True when the clock asked and a stop point would leave now. Inlined even
+// in the largest loops (the admission test): the question is out of line.
+[[gnu::always_inline]] inline bool stop_due(int steps = 1) {
+  return (detail::stop_left -= steps) <= 0 && detail::stop_ask();
 }
 // A stop point every kStopPeriod steps.
-inline void stop_tick() {
+[[gnu::always_inline]] inline void stop_tick() {
   if (stop_due()) stop_point();
 }
 
