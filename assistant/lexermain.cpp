@@ -18,7 +18,7 @@ constexpr auto kKeywords = frontend::cmdlang::with_own_words(kOwnWords);
 std::optional<fol::KFormula> read_keyed(const std::string& text) {
   try {
     return fol::KFormula{read_formula(text), 0};
-  } catch (...) {
+  } catch (const support::FormulaError&) {
     return std::nullopt;
   }
 }

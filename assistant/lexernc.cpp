@@ -78,12 +78,8 @@ Token Lexer::token() {
     if (q == std::string_view::npos || q == pos_ + 1) empty_token();
     const std::string_view text = s_.substr(pos_ + 1, q - pos_ - 1);
     pos_ = q + 1;
-    // Whatever the first-order reader objects to, the phrase reports a bad formula.
-    try {
-      t.formula = read_formula(text);
-    } catch (...) {
-      throw support::FormulaError{};
-    }
+    // Whatever the first-order reader objects to is a FormulaError.
+    t.formula = read_formula(text);
     t.kind = Tok::FORMULA;
     return t;
   }

@@ -61,11 +61,11 @@ int end_of_input() {
 }  // namespace
 
 Main::Line Main::read(const std::string& line) {
-  // Any failure of the command reader sends the line to the proof-language
-  // reader, whose error alone is reported.
+  // A line the command reader refuses goes to the proof-language reader,
+  // whose refusal alone is reported.
   try {
     return parsermain::parse_line(line);
-  } catch (...) {
+  } catch (const support::Refusal&) {
   }
   return parsernc::parse_phrase(line);
 }

@@ -168,7 +168,7 @@ class Affichage {
   // already in `shown` becomes a Leaf, so each clause is expanded once.
   // Throws Noprinting when a parent is missing from the table.
   ProofTreePtr<L> make_proof_tree(const Cl& c, const Table& table, std::set<int>& shown) const {
-    heed_interrupt();
+    support::interrupt_point();
     if (!shown.insert(c.num).second) return make_tree<L>(typename Tree::Leaf{c});
     if (!c.origine) return make_tree<L>(typename Tree::Leaf{c});
     auto parent = [&](int n) -> ProofTreePtr<L> {
@@ -214,7 +214,7 @@ class Affichage {
   void print_tree(const ProofTreePtr<L>& full) const {
     // A line of many megabytes heeds the key inside it too.
     struct Heeding {
-      Heeding() { support::pp().set_stop_check(&heed_interrupt); }
+      Heeding() { support::pp().set_stop_check(&support::interrupt_point); }
       ~Heeding() { support::pp().set_stop_check(nullptr); }
     } heeding;
     std::string prefix = " ";
@@ -223,13 +223,6 @@ class Affichage {
   }
 
  private:
-  static void heed_interrupt() {
-    if (support::poll() == support::Stop::Interrupt) {
-      support::clear_interrupt();
-      throw support::Interrupted{};
-    }
-  }
-
   // Replaces every Deferred node by its clause's derivation tree, in the
   // order the printer meets them (first subtree first).
   ProofTreePtr<L> expand(const ProofTreePtr<L>& t, const Table& table, std::set<int>& shown) const {
@@ -278,7 +271,7 @@ class Affichage {
   // Every node starts at the beginning of a line: the interrupt key is
   // heeded there, so the tree printed so far ends with a whole line.
   void tree_printer(std::string& prefix, int depth, const ProofTreePtr<L>& t) const {
-    heed_interrupt();
+    support::interrupt_point();
     auto& p = support::pp();
     std::visit(
         [&](const auto& n) {

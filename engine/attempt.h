@@ -81,7 +81,6 @@ void ProverImpl<L>::begin_attempt() {
   else
     support::ignore_alarm();
   support::enable_stop_points(true);
-  ticks_ = 0;
 }
 
 // Whatever ends the attempt, the alarm is set to be ignored first.
@@ -97,10 +96,10 @@ void ProverImpl<L>::end_attempt() {
 // them in one go would keep the time limit and the interrupt key waiting.
 // A stop request ends the attempt with the rest still there, whole, for the
 // next reset. The order entries go in shows nowhere.
-template <class C, class Tick>
-void empty_polled(C& c, Tick tick) {
+template <class C>
+void empty_polled(C& c) {
   while (!c.empty()) {
-    tick();
+    support::stop_tick();
     if constexpr (requires { c.pop_back(); })
       c.pop_back();
     else
@@ -113,19 +112,18 @@ void empty_polled(C& c, Tick tick) {
 // attempt left is freed first.
 template <Logic L>
 void ProverImpl<L>::reset_lists() {
-  auto tick = [this] { this->tick(); };
-  empty_polled(core_.djvues, tick);
-  empty_polled(core_.cndats, tick);
-  empty_polled(core_.empty_split_clauses, tick);
-  empty_polled(core_.decables, tick);
-  empty_polled(core_.lit_index, tick);
+  empty_polled(core_.djvues);
+  empty_polled(core_.cndats);
+  empty_polled(core_.empty_split_clauses);
+  empty_polled(core_.decables);
+  empty_polled(core_.lit_index);
   core_.seen_seq.clear();  // one flat array: freed at once
   // A count is good for one attempt: the logic's stored values, which a
   // renaming walks through, may change between attempts.
   fresh_names_.clear();
   const bool table = core_.current.trace_proof || core_.current.splitting;
-  if (table) empty_polled(core_.clause_table.own(), tick);
-  if (core_.current.splitting) empty_polled(core_.split_names, tick);
+  if (table) empty_polled(core_.clause_table.own());
+  if (core_.current.splitting) empty_polled(core_.split_names);
 
   core_.djvues = core_.axiom_djvues;
   core_.seen_index.start();

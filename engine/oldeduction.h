@@ -300,10 +300,7 @@ class Oldeduction {
     std::vector<Code> e;
     while (true) {
       for (std::size_t i = cur.size(); i-- > 0;) {
-        if (support::poll() == support::Stop::Interrupt) {
-          support::clear_interrupt();
-          throw support::Interrupted{};
-        }
+        support::interrupt_point();
         if (work_ > work_bound_ || footprint(cur, nxt) > kMemoryBound) give_up(End::OverBound);
         e.assign(cur.lits.begin() + cur.start[i], cur.lits.begin() + cur.start[i + 1]);
         if (cur.leaf[i] != kNil) pending_.erase_at(cur.leaf[i]);

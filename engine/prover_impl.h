@@ -164,13 +164,8 @@ class ProverImpl {
   // The time limit and the interrupt key, at the safe points of an attempt
   // (a no-op outside one): support::TimeOut or support::Interrupted.
   static void check_stop() { support::stop_point(); }
-  // check_stop every 256 calls, for the inner walks.
-  void tick() {
-    if (++ticks_ >= 256) {
-      ticks_ = 0;
-      check_stop();
-    }
-  }
+  // A step of an inner walk on the stop clock (support::stop_tick).
+  static void tick() { support::stop_tick(); }
   // Files c in the table of all clauses, for a proof to show. Only the
   // clauses the search keeps (or that end it) and their parents are filed.
   // An axiom's clauses are not: the axiom table has them already, and the
@@ -197,7 +192,6 @@ class ProverImpl {
   // literal and its rest together are the whole clause). Looked up only.
   IntMap<int> fresh_names_;
   bool filing_axiom_ = false;  // decomposition clauses go to the axiom table
-  unsigned ticks_ = 0;         // calls of tick since its last check
   // Deferred literals taken after their clause had left the literal index.
   std::size_t detached_decomposables_ = 0;
 };

@@ -77,16 +77,7 @@ bool ProverImpl<L>::premajcndats(const ClauseRef<L>& cref, const ClauseRef<L>* p
   for (int n : c.split_pos) lits.push_back(Splitting::mklit(n, false));
   // The split tree can grow large: its walk heeds the time limit too. A
   // refuted tree closes every case: the proof is found.
-  switch (core_.splitting_st.split_add_polled(lits)) {
-    case Splitting::Added::Recorded:
-      break;
-    case Splitting::Added::Refuted:
-      throw Proved{};
-    case Splitting::Added::Stopped:
-      check_stop();  // ends the attempt; outside one, the walk is done unpolled
-      if (core_.splitting_st.split_add(lits)) throw Proved{};
-      break;
-  }
+  if (core_.splitting_st.split_add(lits)) throw Proved{};
   // The satisfiable set: c, newest, then the clauses it does not subsume.
   majlistes_.majesclauses(c, core_.empty_split_clauses);
   core_.empty_split_clauses.push_back(cref);

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/splitnodes.h"
+#include "support/errors.h"
 #include "support/printer.h"
 #include "support/signals.h"
 
@@ -29,7 +31,6 @@ void Splitting::TableRelease::operator()(SplitNodeTable* t) const noexcept { t->
 // memo maps (node id, removed set) to the result of that node.
 struct Splitting::Walk {
   const std::vector<SplitLit>* lits = nullptr;
-  Poller poller{false};
   bool stopped = false;    // a stop request came: the walk unwinds with null
   std::vector<int> names;  // distinct names of l, increasing
   int index_of(int name) const {
@@ -77,8 +78,8 @@ struct Splitting::Walk {
     std::uint64_t walk;
   };
   static constexpr std::size_t kMin = 1024;
-  SlotArray<Slot> memo = SlotArray<Slot>(kMin);
-  Trash trash;                 // slots of earlier sizes
+  support::SlotArray<Slot> memo = support::SlotArray<Slot>(kMin);
+  support::Trash trash;        // slots of earlier sizes
   std::uint64_t walk = 1;      // this walk's number; 0 marks a slot never used
   std::size_t remembered = 0;  // slots of this walk
   static std::size_t memo_hash(std::uint64_t id, std::uint64_t state) {
@@ -90,7 +91,7 @@ struct Splitting::Walk {
       if (memo[i].id == id && memo[i].state == state) return memo[i].result;
     return nullptr;
   }
-  static void put(SlotArray<Slot>& m, const Slot& x) {
+  static void put(support::SlotArray<Slot>& m, const Slot& x) {
     const std::size_t mask = m.mask();
     std::size_t i = memo_hash(x.id, x.state) & mask;
     while (m[i].walk == x.walk) i = (i + 1) & mask;
@@ -101,13 +102,13 @@ struct Splitting::Walk {
     put(memo, Slot{id, state, r, walk});
     ++remembered;
   }
-  // Polled: on a stop request the entries not moved yet are dropped (the
+  // On the stop clock: on a stop request the entries not moved yet are dropped (the
   // memo is a cache) and the walk unwinds.
   void resize(std::size_t size) {
-    SlotArray<Slot> old = std::exchange(memo, SlotArray<Slot>(size));
+    support::SlotArray<Slot> old = std::exchange(memo, support::SlotArray<Slot>(size));
     remembered = 0;
     for (std::size_t i = 0; i < old.size() && !stopped; ++i) {
-      if (poller.due()) stopped = true;
+      if (support::stop_due()) stopped = true;
       if (old[i].walk != walk) continue;
       put(memo, old[i]);
       ++remembered;
@@ -115,9 +116,8 @@ struct Splitting::Walk {
     trash.add(std::move(old).take_pages());
   }
 
-  void begin(const std::vector<SplitLit>& l, bool polled) {
+  void begin(const std::vector<SplitLit>& l) {
     lits = &l;
-    poller = Poller{polled};
     stopped = false;
     names.clear();
     for (const SplitLit& x : l) names.push_back(x.first);
@@ -147,8 +147,8 @@ struct Splitting::Walk {
       std::size_t size = kMin;
       while (size < 4 * remembered) size *= 2;
       try {
-        trash.add(std::exchange(memo, SlotArray<Slot>(size)).take_pages());
-      } catch (...) {
+        trash.add(std::exchange(memo, support::SlotArray<Slot>(size)).take_pages());
+      } catch (const std::bad_alloc&) {
       }
     }
     remembered = 0;
@@ -244,14 +244,14 @@ void Splitting::init_lit_state() {
 // made in the same order: the subtrees the clause does not reach are
 // simplified already and are kept as they are, and each rebuilt node is
 // simplified as it is made. A shared subtree met again with the same
-// literals left gives the same result, remembered in the memo. Polled, it
-// checks for a stop request every 1024 nodes; on one it gives up and
+// literals left gives the same result, remembered in the memo. A node is a
+// step of the stop clock; on a stop request it gives up and
 // returns null all the way up (nothing changed), the subtrees made so far
 // left to release.
 template <class Left>
 SplitTreePtr Splitting::add_simplified(Left& left, std::uint64_t s, const SplitTreePtr& t) {
   Walk& w = *walk_;
-  if (w.poller.due()) w.stopped = true;
+  if (support::stop_due()) w.stopped = true;
   if (w.stopped) return nullptr;
   if (left.done(s)) return leaf(false);
   if (t->is_leaf) {
@@ -308,11 +308,11 @@ SplitTreePtr Splitting::add_simplified(Left& left, std::uint64_t s, const SplitT
 // every way out. The old tree goes to the graveyard instead of being
 // dropped here, so its nodes are freed by release, a loop, not by a chain
 // of destructors as deep as the tree.
-Splitting::Added Splitting::record(const std::vector<SplitLit>& l, bool polled) {
+Splitting::Added Splitting::record(const std::vector<SplitLit>& l) {
   SplitTreePtr t;
   {
     Walk& w = *walk_;
-    w.begin(l, polled);
+    w.begin(l);
     struct End {
       Walk& w;
       ~End() { w.end(); }
@@ -332,18 +332,17 @@ Splitting::Added Splitting::record(const std::vector<SplitLit>& l, bool polled) 
   return Added::Recorded;
 }
 
+// A stop request the walk gave up on is raised here, the tree unchanged;
+// the freeing after a recorded clause leaves what a stop request cuts short
+// to the next release.
 bool Splitting::split_add(const std::vector<SplitLit>& l) {
-  const Added a = record(l, false);
-  release(false);
+  const Added a = record(l);
+  if (a == Added::Stopped) {
+    support::stop_point();  // raises: the clock found a stop pending
+    support::internal_error("splitting");
+  }
+  release(true);
   return a == Added::Refuted;
-}
-
-// After a stop request during the freeing, the rest is left to the next
-// release.
-Splitting::Added Splitting::split_add_polled(const std::vector<SplitLit>& l) {
-  const Added a = record(l, true);
-  if (a != Added::Stopped) release(true);
-  return a;
 }
 
 // Frees the nodes only the dropped trees held, one at a time: a node's
@@ -352,9 +351,8 @@ Splitting::Added Splitting::split_add_polled(const std::vector<SplitLit>& l) {
 // resize under way, or shrinks when most nodes went. Polled, it stops on a stop request and leaves
 // the rest for later, so the time limit and the interrupt key are never kept waiting.
 bool Splitting::release(bool polled) {
-  Poller poller{polled};
   while (!graveyard_.empty()) {
-    if (poller.due()) return false;
+    if (polled && support::stop_due()) return false;
     SplitTreePtr p = std::move(graveyard_.back());
     graveyard_.pop_back();
     if (p && !p->is_leaf && p.use_count() == 1) {
@@ -362,7 +360,7 @@ bool Splitting::release(bool polled) {
       graveyard_.push_back(p->right);
     }
   }
-  return walk_->trash.drop_all(poller) && table_->settle(poller);
+  return walk_->trash.drop_all(polled) && table_->settle(polled);
 }
 
 Splitting::~Splitting() {

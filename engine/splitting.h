@@ -57,12 +57,10 @@ class Splitting {
   // Records a clause of split literals: every combination of cases in which
   // all its literals hold becomes refuted. True when the whole tree is then
   // refuted (every case is closed); the tree is left as it was in that case.
-  // test_insat is split_add over a clause list, shortest first.
+  // test_insat is split_add over a clause list, shortest first. Its walks
+  // run on the stop clock: a stop request leaves the tree as it was and is
+  // raised as a stop point raises it (support::TimeOut or support::Interrupted).
   bool split_add(const std::vector<SplitLit>& l);
-  // split_add that checks support::poll() during its walk of a large tree
-  // and gives up, the tree unchanged, on a stop request.
-  enum class Added { Recorded, Refuted, Stopped };
-  Added split_add_polled(const std::vector<SplitLit>& l);
   SplitTreePtr leaf(bool open) const;
   const SplitTreePtr& current() const { return tree_; }
 
@@ -71,13 +69,15 @@ class Splitting {
   struct Walk;    // what split_add needs for one clause; kept for its storage
   struct Narrow;  // the literals left as a bit mask: clauses of at most 64
   struct Wide;    // as counts per name: longer clauses
-  Added record(const std::vector<SplitLit>& l, bool polled);
+  enum class Added { Recorded, Refuted, Stopped };
+  Added record(const std::vector<SplitLit>& l);
   // The shared node (name, left, right) of this object's table.
   SplitTreePtr make_node(int name, SplitTreePtr left, SplitTreePtr right);
   template <class Left>
   SplitTreePtr add_simplified(Left& left, std::uint64_t state, const SplitTreePtr& t);
   // Frees what only the dropped trees hold and settles the node table (all
-  // of it, or until a stop request when polled); true when nothing is left.
+  // of it, or until a stop request when polled on the stop clock); true
+  // when nothing is left.
   bool release(bool polled);
 
   // Lets the table go once its last node is gone too: a tree kept after

@@ -23,8 +23,8 @@ namespace fol {
 class TermNode;
 class FormNode;
 
-// Intrusive, non-atomic counted handle to a hash-consed node; a node leaves
-// the bank when its last handle goes.
+// Intrusive counted handle to a hash-consed node; a node leaves the bank
+// when its last handle goes (why intrusive: engine/handle.h).
 template <class N>
 class Ref {
  public:
@@ -75,7 +75,7 @@ enum class FormKind : std::uint8_t { False, True, Atom, Not, And, Or, Imp, Iff, 
 struct Name {
   std::string text;
   std::size_t hash = 0;        // of the text; address-free
-  mutable std::size_t rc = 0;  // nodes that carry it
+  mutable std::size_t rc = 0;  // live nodes that carry it (no handle: engine/handle.h)
 };
 
 class TermNode {

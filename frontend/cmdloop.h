@@ -135,7 +135,7 @@ int guarded(const char* name, Body&& body) {
     return stop(name, "internal error in " + e.file, kFatalStatus);
   } catch (const std::exception& e) {
     return stop(name, std::string("fatal error: ") + e.what(), kFatalStatus);
-  } catch (...) {
+  } catch (...) {  // the last handler: nothing goes past the program's body
     return stop(name, "fatal error", kFatalStatus);
   }
 }

@@ -1,8 +1,8 @@
 // The command loop's stack: a large reserved mapping (touched pages only
 // cost memory) that the main thread switches to with makecontext and
 // setcontext. No second thread, so malloc serves everything from its main
-// arena, libstdc++ keeps shared_ptr counts unlocked while the process is
-// single-threaded, and SIGINT and SIGALRM reach the loop without any
+// arena, no counted handle needs a locked instruction (see
+// engine/handle.h), and SIGINT and SIGALRM reach the loop without any
 // masking between threads.
 #include "support/bigstack.h"
 
@@ -11,8 +11,11 @@
 #include <ucontext.h>
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <csignal>
-#include <cstdio>
 #include <exception>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -62,20 +65,10 @@ std::size_t main_stack() {
   return static_cast<std::size_t>(r.rlim_cur);
 }
 
-int run_guarded(const std::function<int()>& body) {
-  try {
-    return body();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "erreur interne : %s\n", e.what());
-  } catch (...) {
-    std::fprintf(stderr, "erreur interne\n");
-  }
-  return 2;
-}
-
 struct Loop {
   const std::function<int()>* body;
   int result = 2;
+  std::exception_ptr escaped{};   // what left the body, thrown again on the caller's stack
   volatile bool entered = false;  // set on the big stack: `caller` then resumes the second time
   ucontext_t caller{};            // the main thread's own stack, resumed when the body returns
   ucontext_t loop{};
@@ -92,7 +85,12 @@ extern "C" void loop_main() {
 #ifdef PROVER_ASAN_FIBERS
   __sanitizer_finish_switch_fiber(nullptr, &l.caller_bottom, &l.caller_size);
 #endif
-  l.result = run_guarded(*l.body);
+  // An exception cannot unwind across the switch: it is carried over.
+  try {
+    l.result = (*l.body)();
+  } catch (...) {
+    l.escaped = std::current_exception();
+  }
 #ifdef PROVER_ASAN_FIBERS
   // nullptr: this stack is left for good.
   __sanitizer_start_switch_fiber(nullptr, l.caller_bottom, l.caller_size);
@@ -116,7 +114,16 @@ char* map_stack(std::size_t size) {
 
 long max_nesting() { return g_max_nesting; }
 
+void set_up_process() {
+#if defined(__GLIBC__)
+  // Without fastbins a free merges its block at once; small blocks still go
+  // through the per-thread cache.
+  mallopt(M_MXFAST, 0);
+#endif
+}
+
 int run_with_big_stack(const std::function<int()>& body) {
+  set_up_process();
   // The loop takes the interrupt key and the alarm even when started with
   // them blocked.
   sigset_t set, saved;
@@ -165,13 +172,19 @@ int run_with_big_stack(const std::function<int()>& body) {
     g_loop = nullptr;
   }
   // Without a big stack, the body runs here, on the ordinary stack.
+  std::exception_ptr escaped = l.escaped;
   if (!switched) {
     g_max_nesting = nesting_for(main_stack());
-    result = run_guarded(body);
+    try {
+      result = body();
+    } catch (...) {  // thrown again below, once the stack is released
+      escaped = std::current_exception();
+    }
   }
   g_max_nesting = saved_nesting;
   if (base != nullptr) munmap(base, kGuard + size);
   sigprocmask(SIG_SETMASK, &saved, nullptr);
+  if (escaped) std::rethrow_exception(escaped);
   return result;
 }
 

@@ -1,5 +1,5 @@
 // Signal handlers that only set flags; everything else happens at the
-// search's safe points (see poll()).
+// search's safe points (see stop_point and the stop clock in signals.h).
 #include "support/signals.h"
 
 #include <unistd.h>
@@ -7,28 +7,12 @@
 #include <climits>
 #include <csignal>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace support {
 
 namespace {
 
 volatile std::sig_atomic_t g_alarm = 0;
 volatile std::sig_atomic_t g_interrupt = 0;
-
-// glibc keeps freed small blocks aside (its fastbins) and merges them all
-// in its next large allocation: after a search frees a million clauses,
-// that one allocation takes tens of milliseconds wherever it comes, and a
-// stop request waits for it. Without fastbins a free merges its block at
-// once; small blocks still go through the per-thread cache.
-[[maybe_unused]] const bool g_prompt_frees = [] {
-#if defined(__GLIBC__)
-  mallopt(M_MXFAST, 0);
-#endif
-  return true;
-}();
 
 extern "C" void on_alarm(int) { g_alarm = 1; }
 extern "C" void on_interrupt(int) { g_interrupt = 1; }
@@ -68,8 +52,12 @@ void ignore_alarm() {
 }
 
 namespace detail {
-unsigned stop_ticks = 0;
+int stop_left = kStopPeriod;
+bool stop_ask() {
+  stop_left = kStopPeriod;
+  return stop_pending();
 }
+}  // namespace detail
 
 namespace {
 bool g_stop_points = false;
@@ -77,9 +65,18 @@ bool g_stop_points = false;
 
 void enable_stop_points(bool on) { g_stop_points = on; }
 
+bool stop_pending() { return g_stop_points && (g_alarm || g_interrupt); }
+
 void stop_point() {
   if (!g_stop_points) return;
   if (g_alarm) throw TimeOut{};
+  if (g_interrupt) {
+    g_interrupt = 0;
+    throw Interrupted{};
+  }
+}
+
+void interrupt_point() {
   if (g_interrupt) {
     g_interrupt = 0;
     throw Interrupted{};

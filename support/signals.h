@@ -18,7 +18,7 @@ bool interrupt_flag();  // a SIGINT has arrived since the last clear_interrupt()
 void arm_alarm(long long seconds);
 void ignore_alarm();  // a later expiry has no effect
 
-// What, if anything, asks the search to stop now. Cheap: two flag reads.
+// Which flag is set, whether or not stop points are enabled.
 Stop poll();
 
 // Stop points: the places, in the engine's loop and inside long operations
@@ -33,12 +33,34 @@ struct TimeOut : StopRequested {};      // the time limit expired
 struct Interrupted : StopRequested {};  // the interrupt key
 void enable_stop_points(bool on);
 void stop_point();
+bool stop_pending();  // stop_point() would leave now
+
+// The stop clock: the one counter that every walk growing with the search
+// (lists, tables, terms, the split tree, memory given back) advances, and
+// one predicate. Every kStopPeriod steps it asks stop_pending(): two flag
+// reads, so a step of a few instructions pays well under one percent, and
+// the longest step times kStopPeriod stays far below the latency bound.
+// A step that costs much more than a node (unmapping a MiB) counts for more.
+//
+//   for (auto& x : v) { support::stop_tick(); ... }      // leaves by TimeOut or Interrupted
+//   while (...) { if (support::stop_due()) return false; ... }  // unwinds by itself
+inline constexpr int kStopPeriod = 1024;
 namespace detail {
-extern unsigned stop_ticks;
+extern int stop_left;  // steps before the next question, at most kStopPeriod
+bool stop_ask();       // the question: kStopPeriod steps again, and stop_pending()
+}  // namespace detail
+// True when the clock asked and a stop point would leave now. Inlined even
+// in the largest loops (the admission test): the question is out of line.
+[[gnu::always_inline]] inline bool stop_due(int steps = 1) {
+  return (detail::stop_left -= steps) <= 0 && detail::stop_ask();
 }
-// A stop point every 1024 calls: cheap enough for a per-node walk.
-inline void stop_tick() {
-  if ((++detail::stop_ticks & 1023u) == 0) stop_point();
+// A stop point every kStopPeriod steps.
+[[gnu::always_inline]] inline void stop_tick() {
+  if (stop_due()) stop_point();
 }
+
+// The interrupt key alone, at every call, for the walks that run after an
+// attempt (a proof printed or rebuilt): Interrupted, the request taken.
+void interrupt_point();
 
 }  // namespace support

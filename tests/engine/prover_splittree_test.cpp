@@ -77,19 +77,16 @@ TEST(ProverSplitTree, EqualSubtreesAreOneNode) {
 TEST(ProverSplitTree, RecordingMatchesAddThenSimplify) {
   for (unsigned seed = 1; seed <= 200; ++seed) {
     std::mt19937 rng(seed);
-    engine::Splitting plain, polled, r;
+    engine::Splitting plain, r;
     SplitTreePtr reference = r.leaf(true);
     for (int step = 0; step < 12; ++step) {
       std::vector<SplitLit> l = random_clause(rng);
       SplitTreePtr next = ref::simpltree(r, ref::add(r, l, reference));
       bool refuted = next->is_leaf && !next->open;
       ASSERT_EQ(plain.split_add(l), refuted) << seed << " " << step;
-      ASSERT_EQ(polled.split_add_polled(l) == engine::Splitting::Added::Refuted, refuted)
-          << seed << " " << step;
       if (refuted) break;
       reference = next;
       ASSERT_TRUE(same(plain.current(), reference)) << seed << " " << step;
-      ASSERT_TRUE(same(polled.current(), reference)) << seed << " " << step;
     }
   }
 }
@@ -121,11 +118,12 @@ TEST(ProverSplitTree, StopRequestLeavesTheTreeUnchanged) {
   ASSERT_GT(distinct.size(), 2048u);
   SplitTreePtr before = s.current();
   support::catch_interrupt();
+  support::enable_stop_points(true);
   raise(SIGINT);
-  EXPECT_EQ(s.split_add_polled({{200, true}}), engine::Splitting::Added::Stopped);
-  support::clear_interrupt();
+  EXPECT_THROW(s.split_add({{200, true}}), support::Interrupted);
   EXPECT_EQ(s.current(), before);
-  EXPECT_EQ(s.split_add_polled({{200, true}}), engine::Splitting::Added::Recorded);
+  EXPECT_FALSE(s.split_add({{200, true}}));
+  support::enable_stop_points(false);
   EXPECT_NE(s.current(), before);
 }
 

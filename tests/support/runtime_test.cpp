@@ -230,13 +230,11 @@ TEST(BigStack, DeepRecursionRunsAndSignalsAreUnblockedInside) {
   EXPECT_FALSE(sigismember(&cur, SIGINT));  // the caller's mask is restored
 }
 
-TEST(BigStack, EscapingExceptionBecomesStatusTwo) {
-  testing::internal::CaptureStderr();
-  int r = support::run_with_big_stack([]() -> int { throw std::runtime_error("boom"); });
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(r, 2);
-  EXPECT_NE(err.find("boom"), std::string::npos);
-  EXPECT_EQ(err.back(), '\n');
+// What escapes the body crosses back to the caller's stack, untouched.
+TEST(BigStack, EscapingExceptionReachesTheCaller) {
+  EXPECT_THROW(support::run_with_big_stack([]() -> int { throw std::runtime_error("boom"); }),
+               std::runtime_error);
+  EXPECT_EQ(support::run_with_big_stack([] { return 3; }), 3);
 }
 
 }  // namespace
