@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 #include <vector>
 
+#include "support/inctable.h"
 #include "support/printer.h"
 
 namespace prop {
@@ -44,30 +44,6 @@ int add_sizes(int a, int b) {
   return s > INT_MAX ? INT_MAX : static_cast<int>(s);
 }
 
-// Live nodes by structural hash, looked up and erased by it, never
-// iterated. Its interface is that of the first-order bank's node table
-// (find by hash and predicate, insert, erase), so either may serve.
-class NodeTable {
- public:
-  std::size_t size() const { return map_.size(); }
-  template <class Eq>
-  const Node* find(std::size_t h, Eq&& eq) const {
-    auto [it, end] = map_.equal_range(h);
-    for (; it != end; ++it)
-      if (eq(it->second)) return it->second;
-    return nullptr;
-  }
-  void insert(std::size_t h, const Node* n) { map_.emplace(h, n); }
-  void erase(std::size_t h, const Node* n) {
-    auto [it, end] = map_.equal_range(h);
-    while (it->second != n) ++it;
-    map_.erase(it);
-  }
-
- private:
-  std::unordered_multimap<std::size_t, const Node*> map_;
-};
-
 // The formula bank. A node stays while a formula holds it, directly or as
 // an operand of a held node: the axioms, the engine's tables and clauses,
 // the command being run. What a finished problem leaves behind goes at a
@@ -83,8 +59,8 @@ class NodeTable {
 // and the program runs on one thread.
 struct Bank {
   static constexpr std::size_t kFirstSweep = 4096;  // nodes
-  NodeTable table;
-  std::vector<const Node*> nodes;  // every node, in the order they were made
+  support::IncrementalTable<Node> table;            // live nodes by structural hash
+  std::vector<const Node*> nodes;                   // every node, in the order they were made
   std::size_t next_sweep = kFirstSweep;
 
   // Frees the dead nodes and then the operands they alone held. The dead
