@@ -59,20 +59,30 @@ bool stop_ask() {
 }
 }  // namespace detail
 
+Stop poll() {
+  if (g_alarm) return Stop::Alarm;
+  if (g_interrupt) return Stop::Interrupt;
+  return Stop::None;
+}
+
 namespace {
 bool g_stop_points = false;
 }
 
 void enable_stop_points(bool on) { g_stop_points = on; }
 
-bool stop_pending() { return g_stop_points && (g_alarm || g_interrupt); }
+bool stop_pending() { return g_stop_points && poll() != Stop::None; }
 
 void stop_point() {
   if (!g_stop_points) return;
-  if (g_alarm) throw TimeOut{};
-  if (g_interrupt) {
-    g_interrupt = 0;
-    throw Interrupted{};
+  switch (poll()) {
+    case Stop::Alarm:
+      throw TimeOut{};
+    case Stop::Interrupt:
+      g_interrupt = 0;
+      throw Interrupted{};
+    case Stop::None:
+      return;
   }
 }
 
@@ -81,12 +91,6 @@ void interrupt_point() {
     g_interrupt = 0;
     throw Interrupted{};
   }
-}
-
-Stop poll() {
-  if (g_alarm) return Stop::Alarm;
-  if (g_interrupt) return Stop::Interrupt;
-  return Stop::None;
 }
 
 }  // namespace support
