@@ -81,7 +81,7 @@ void ProverImpl<L>::add_resol(const Entry& e1, const Entry& e2) {
   // A pair whose literals clash cannot resolve: it costs no renaming, but
   // the fresh-name counter moves on as the renaming would have moved it.
   if (!trace_.stepwise() && !lg.may_unify(l1.formule, l2.formule)) {
-    lg.skip_fresh_names(fresh_names_of(c1, l1));
+    if constexpr (!ground_logic<L>) lg.skip_fresh_names(fresh_names_of(c1, l1));
     return;
   }
   trace_.attempt(c1, l1, c2, l2);
@@ -260,6 +260,11 @@ bool ProverImpl<L>::drop_refused(const Entry& e1, const Entry& e2, const UnifOf<
   if (!may_factor(c1.pos) && !may_factor(c2.neg)) return true;
   // The candidates of the walk: as in the instances, c1's positives and
   // c2's negatives renamed apart, under the unifier.
+  if constexpr (ground_logic<L>) {
+    for (int n = factor_walk(l, u.constraints, nullptr, c1.pos, c2.neg, nullptr); n > 0; --n)
+      core_.next_clause_number();
+    return true;
+  }
   std::vector<Lit> neg2;
   neg2.reserve(c2.neg.size());
   for (const Lit& x : c2.neg)
@@ -278,6 +283,12 @@ bool ProverImpl<L>::drop_refused(const Entry& e1, const Entry& e2, const UnifOf<
 template <Logic L>
 std::pair<Lits<L>, Lits<L>> ProverImpl<L>::instances(const Cl& c1, const Cl& c2, const Apart& apart,
                                                      const UnifOf<L>& u, const Lit& l) {
+  // Without variables both instances are the parents' own literals (a
+  // literal of undetermined sign would still be sorted, so only without).
+  if constexpr (ground_logic<L>) {
+    if (c1.autres.empty() && c2.autres.empty() && !trace_.shows_resolvents())
+      return {Lits<L>{c1.pos, c1.neg, {}}, Lits<L>{c2.pos, c2.neg, {}}};
+  }
   L& lg = core_.logic;
   auto renamed = [&](const std::vector<Lit>& side) {
     std::vector<Lit> out;
