@@ -259,14 +259,17 @@ class Majlistes {
     if (refused_by_weight(c.poids)) return false;
     const FrozenClause<L>& frozen = frozen_of(c);
     const Cl& cf = frozen ? *frozen : c;
+    // cf's sketch and split facts are read once, not once per test.
     const ClauseSketch cs = sketch_of(cf);
+    const SplitFacts& f2 = split_facts(cf);
     for (const auto& d : djvues) {
       support::stop_tick();
-      if (!d.gone && sketch_ok(d.sketch, cs) && subsume_frozen(*d.first, cf)) return false;
+      if (!d.gone && sketch_ok(d.sketch, cs) && names_ok(*d.first, cf, f2) && match(*d.first, cf))
+        return false;
     }
     for (const auto& d : cndats) {
       support::stop_tick();
-      if (subsume_frozen(*d, cf)) return false;
+      if (sketch_ok(sketch_of(*d), cs) && names_ok(*d, cf, f2) && match(*d, cf)) return false;
     }
     return true;
   }
@@ -309,7 +312,12 @@ class Majlistes {
   bool cheap_ok(const Cl& c1, const Cl& c2) const {
     if (c1.pos.size() > c2.pos.size() || c1.neg.size() > c2.neg.size()) return false;
     if ((heads_of(c1) & ~heads_of(c2)) != 0) return false;
-    const SplitFacts &f1 = split_facts(c1), &f2 = split_facts(c2);
+    return names_ok(c1, c2, split_facts(c2));
+  }
+
+  // The split-name test of `cheap_ok`, f2 being c2's split facts.
+  static bool names_ok(const Cl& c1, const Cl& c2, const SplitFacts& f2) {
+    const SplitFacts& f1 = split_facts(c1);
     const bool exact = f1.exact && f2.exact;
     return names_included(c1.split_neg, f1.neg, c2.split_neg, f2.neg, exact) &&
            names_included(c1.split_pos, f1.pos, c2.split_pos, f2.pos, exact);
