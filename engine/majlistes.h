@@ -329,8 +329,11 @@ class Majlistes {
   }
 
   bool match(const Cl& c1, const Cl& c2f) const {
-    std::vector<char> usedp(c2f.pos.size(), 0), usedn(c2f.neg.size(), 0);
-    return test_sub(c1.pos, 0, c1.neg, 0, c2f.pos, c2f.neg, usedp, usedn);
+    // The marks live in the object: a match allocates nothing once they
+    // have grown to the longest clause.
+    used_pos_.assign(c2f.pos.size(), 0);
+    used_neg_.assign(c2f.neg.size(), 0);
+    return test_sub(c1.pos, 0, c1.neg, 0, c2f.pos, c2f.neg, used_pos_, used_neg_);
   }
 
   static const formula& form(const Lit& l) { return l.formule; }
@@ -364,10 +367,15 @@ class Majlistes {
       auto u = core_.logic.unif(ConstraintArgOf<L>{NoConstraint<typename L::constraints>{}}, l1,
                                 side[j].formule);
       if (!u || !u->extra.empty()) continue;
-      std::vector<formula> rp1 = substituted(u->subst, p1, on_pos ? ip + 1 : ip);
-      std::vector<formula> rn1 = substituted(u->subst, n1, on_pos ? in : in + 1);
+      bool ok = false;
       used[j] = 1;
-      bool ok = test_sub(rp1, 0, rn1, 0, p2, n2, usedp, usedn);
+      if constexpr (ground_logic<L>) {  // the substitution changes nothing
+        ok = test_sub(p1, on_pos ? ip + 1 : ip, n1, on_pos ? in : in + 1, p2, n2, usedp, usedn);
+      } else {
+        std::vector<formula> rp1 = substituted(u->subst, p1, on_pos ? ip + 1 : ip);
+        std::vector<formula> rn1 = substituted(u->subst, n1, on_pos ? in : in + 1);
+        ok = test_sub(rp1, 0, rn1, 0, p2, n2, usedp, usedn);
+      }
       used[j] = 0;
       if (ok) return true;
     }
@@ -375,6 +383,7 @@ class Majlistes {
   }
 
   Core<L>& core_;
+  mutable std::vector<char> used_pos_, used_neg_;  // `match`'s marks on c2's literals
 };
 
 }  // namespace engine
