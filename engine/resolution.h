@@ -373,6 +373,15 @@ template <Logic L>
 void ProverImpl<L>::offer_factors(const ClauseRef<L>& resref, const Cl& c1, const Cl& c2,
                                   const Lit& l, const typename L::constraints& cons, Lits<L> i1,
                                   Lits<L> i2) {
+  // A candidate that clashes with l gives no factor: with none left, the
+  // walk would find nothing, so its lists are not copied.
+  const auto may_factor = [&](const std::vector<Lit>& side) {
+    return std::any_of(side.begin(), side.end(), [&](const Lit& x) {
+      tick();
+      return core_.logic.may_unify(l.formule, x.formule);
+    });
+  };
+  if (!may_factor(i1.pos) && !may_factor(i2.neg)) return;
   const Cl& res = *resref;
   std::vector<Factor> factors;
   std::vector<Lit> cand1 = i1.pos, cand2 = i2.neg;
