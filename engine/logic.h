@@ -114,6 +114,15 @@ requires(L& l, const typename L::formula& f, const typename L::formula& g,
 };
 // clang-format on
 
+// Beyond the record: a logic without variables says so with
+// `static constexpr bool ground = true`. Its renamings and substitutions
+// are then the identity and it takes no fresh names, so the engine skips
+// them; every other logic is taken to have variables.
+template <class L>
+inline constexpr bool ground_logic = requires {
+  requires L::ground;
+};
+
 template <Logic L>
 using UnifOf = UnifResult<typename L::formula, typename L::substitution, typename L::constraints>;
 template <Logic L>

@@ -259,14 +259,17 @@ class Majlistes {
     if (refused_by_weight(c.poids)) return false;
     const FrozenClause<L>& frozen = frozen_of(c);
     const Cl& cf = frozen ? *frozen : c;
+    // cf's sketch and split facts are read once, not once per test.
     const ClauseSketch cs = sketch_of(cf);
+    const SplitFacts& f2 = split_facts(cf);
     for (const auto& d : djvues) {
       support::stop_tick();
-      if (!d.gone && sketch_ok(d.sketch, cs) && subsume_frozen(*d.first, cf)) return false;
+      if (!d.gone && sketch_ok(d.sketch, cs) && names_ok(*d.first, cf, f2) && match(*d.first, cf))
+        return false;
     }
     for (const auto& d : cndats) {
       support::stop_tick();
-      if (subsume_frozen(*d, cf)) return false;
+      if (sketch_ok(sketch_of(*d), cs) && names_ok(*d, cf, f2) && match(*d, cf)) return false;
     }
     return true;
   }
@@ -309,7 +312,12 @@ class Majlistes {
   bool cheap_ok(const Cl& c1, const Cl& c2) const {
     if (c1.pos.size() > c2.pos.size() || c1.neg.size() > c2.neg.size()) return false;
     if ((heads_of(c1) & ~heads_of(c2)) != 0) return false;
-    const SplitFacts &f1 = split_facts(c1), &f2 = split_facts(c2);
+    return names_ok(c1, c2, split_facts(c2));
+  }
+
+  // The split-name test of `cheap_ok`, f2 being c2's split facts.
+  static bool names_ok(const Cl& c1, const Cl& c2, const SplitFacts& f2) {
+    const SplitFacts& f1 = split_facts(c1);
     const bool exact = f1.exact && f2.exact;
     return names_included(c1.split_neg, f1.neg, c2.split_neg, f2.neg, exact) &&
            names_included(c1.split_pos, f1.pos, c2.split_pos, f2.pos, exact);
@@ -321,8 +329,11 @@ class Majlistes {
   }
 
   bool match(const Cl& c1, const Cl& c2f) const {
-    std::vector<char> usedp(c2f.pos.size(), 0), usedn(c2f.neg.size(), 0);
-    return test_sub(c1.pos, 0, c1.neg, 0, c2f.pos, c2f.neg, usedp, usedn);
+    // The marks live in the object: a match allocates nothing once they
+    // have grown to the longest clause.
+    used_pos_.assign(c2f.pos.size(), 0);
+    used_neg_.assign(c2f.neg.size(), 0);
+    return test_sub(c1.pos, 0, c1.neg, 0, c2f.pos, c2f.neg, used_pos_, used_neg_);
   }
 
   static const formula& form(const Lit& l) { return l.formule; }
@@ -356,10 +367,15 @@ class Majlistes {
       auto u = core_.logic.unif(ConstraintArgOf<L>{NoConstraint<typename L::constraints>{}}, l1,
                                 side[j].formule);
       if (!u || !u->extra.empty()) continue;
-      std::vector<formula> rp1 = substituted(u->subst, p1, on_pos ? ip + 1 : ip);
-      std::vector<formula> rn1 = substituted(u->subst, n1, on_pos ? in : in + 1);
+      bool ok = false;
       used[j] = 1;
-      bool ok = test_sub(rp1, 0, rn1, 0, p2, n2, usedp, usedn);
+      if constexpr (ground_logic<L>) {  // the substitution changes nothing
+        ok = test_sub(p1, on_pos ? ip + 1 : ip, n1, on_pos ? in : in + 1, p2, n2, usedp, usedn);
+      } else {
+        std::vector<formula> rp1 = substituted(u->subst, p1, on_pos ? ip + 1 : ip);
+        std::vector<formula> rn1 = substituted(u->subst, n1, on_pos ? in : in + 1);
+        ok = test_sub(rp1, 0, rn1, 0, p2, n2, usedp, usedn);
+      }
       used[j] = 0;
       if (ok) return true;
     }
@@ -367,6 +383,7 @@ class Majlistes {
   }
 
   Core<L>& core_;
+  mutable std::vector<char> used_pos_, used_neg_;  // `match`'s marks on c2's literals
 };
 
 }  // namespace engine

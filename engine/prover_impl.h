@@ -126,12 +126,14 @@ class ProverImpl {
   std::pair<Lits<L>, Lits<L>> instances(const Cl& c1, const Cl& c2, const Apart& apart,
                                         const UnifOf<L>& u, const Lit& l);
   static Cl with_lits(const Cl& c, const Lits<L>& l);
-  Cl joined(const Cl& c1, const Lits<L>& i1, const Cl& c2, const Lits<L>& i2, const Lit& lit,
+  template <class I1, class I2>
+  Cl joined(const Cl& c1, const I1& i1, const Cl& c2, const I2& i2, const Lit& lit,
             const std::vector<Lit>& a, const std::vector<Lit>& b, const std::vector<Lit>& c);
   double resolvent_weight(const Cl& c1, std::size_t len1, const Cl& c2, std::size_t len2, int depth,
                           const Lit& l, int hint) const;
-  void weigh_resolvent(Cl& res, const Cl& c1, const Lits<L>& i1, const Cl& c2, const Lits<L>& i2,
+  void weigh_resolvent(Cl& res, const Cl& c1, std::size_t len1, const Cl& c2, std::size_t len2,
                        const UnifOf<L>& u, const Lit& l);
+  bool may_factor(const Lit& l, const std::vector<Lit>& a, const std::vector<Lit>& b) const;
   void offer_factors(const ClauseRef<L>& res, const Cl& c1, const Cl& c2, const Lit& l,
                      const typename L::constraints& cons, Lits<L> i1, Lits<L> i2);
   int factor_walk(const Lit& cur, const typename L::constraints& cons, const FactorBuild* b,

@@ -81,7 +81,7 @@ void ProverImpl<L>::add_resol(const Entry& e1, const Entry& e2) {
   // A pair whose literals clash cannot resolve: it costs no renaming, but
   // the fresh-name counter moves on as the renaming would have moved it.
   if (!trace_.stepwise() && !lg.may_unify(l1.formule, l2.formule)) {
-    lg.skip_fresh_names(fresh_names_of(c1, l1));
+    if constexpr (!ground_logic<L>) lg.skip_fresh_names(fresh_names_of(c1, l1));
     return;
   }
   trace_.attempt(c1, l1, c2, l2);
@@ -103,13 +103,48 @@ void ProverImpl<L>::add_resol(const Entry& e1, const Entry& e2) {
       drop_refused(e1, e2, *u, l, apart.r, !ea.empty() || !eb.empty()))
     return;
 
+  // Without variables the instances are the parents' own literals (a
+  // literal of undetermined sign would still be sorted, so only without):
+  // they are read in place, and copied only for a factor walk.
+  if constexpr (ground_logic<L>) {
+    if (c1.autres.empty() && c2.autres.empty() && !trace_.shows_resolvents()) {
+      Cl res = joined(c1, c1, c2, c2, l, ea, eb, ec);
+      weigh_resolvent(res, c1, c1.pos.size() + c1.neg.size(), c2, c2.pos.size() + c2.neg.size(), *u,
+                      l);
+      trace_.resolvent(res);
+      const ClauseRef<L> resref = share(std::move(res));
+      premajcndats(resref);
+      if (may_factor(l, c1.pos, c2.neg))
+        offer_factors(resref, c1, c2, l, u->constraints, Lits<L>{c1.pos, c1.neg, {}},
+                      Lits<L>{c2.pos, c2.neg, {}});
+      return;
+    }
+  }
   auto [i1, i2] = instances(c1, c2, apart, *u, l);
+  auto len = [](const Lits<L>& i) { return i.pos.size() + i.neg.size() + i.autres.size(); };
   Cl res = joined(c1, i1, c2, i2, l, ea, eb, ec);
-  weigh_resolvent(res, c1, i1, c2, i2, *u, l);
+  weigh_resolvent(res, c1, len(i1), c2, len(i2), *u, l);
   trace_.resolvent(res);
   const ClauseRef<L> resref = share(std::move(res));
   premajcndats(resref);
-  offer_factors(resref, c1, c2, l, u->constraints, std::move(i1), std::move(i2));
+  // A candidate that clashes with l gives no factor: with none left, the
+  // walk would find nothing, so the instances are not copied for it.
+  if (may_factor(l, i1.pos, i2.neg))
+    offer_factors(resref, c1, c2, l, u->constraints, std::move(i1), std::move(i2));
+}
+
+// Can some literal of a or b unify with l? False: the factor walk on them
+// finds nothing (see `factor_walk`).
+template <Logic L>
+bool ProverImpl<L>::may_factor(const Lit& l, const std::vector<Lit>& a,
+                               const std::vector<Lit>& b) const {
+  const auto any = [&](const std::vector<Lit>& side) {
+    return std::any_of(side.begin(), side.end(), [&](const Lit& x) {
+      tick();
+      return core_.logic.may_unify(l.formule, x.formule);
+    });
+  };
+  return any(a) || any(b);
 }
 
 // The method and the split checks that refuse a pair before any unification.
@@ -251,15 +286,14 @@ bool ProverImpl<L>::drop_refused(const Entry& e1, const Entry& e2, const UnifOf<
   // and substitution only replace variables, which may_unify reads as
   // wildcards): with no candidate left, the walk finds no factor.
   const Cl &c1 = *e1.rest, &c2 = *e2.rest;
-  const auto may_factor = [&](const std::vector<Lit>& side) {
-    return std::any_of(side.begin(), side.end(), [&](const Lit& x) {
-      tick();
-      return core_.logic.may_unify(l.formule, x.formule);
-    });
-  };
-  if (!may_factor(c1.pos) && !may_factor(c2.neg)) return true;
+  if (!may_factor(l, c1.pos, c2.neg)) return true;
   // The candidates of the walk: as in the instances, c1's positives and
   // c2's negatives renamed apart, under the unifier.
+  if constexpr (ground_logic<L>) {
+    for (int n = factor_walk(l, u.constraints, nullptr, c1.pos, c2.neg, nullptr); n > 0; --n)
+      core_.next_clause_number();
+    return true;
+  }
   std::vector<Lit> neg2;
   neg2.reserve(c2.neg.size());
   for (const Lit& x : c2.neg)
@@ -309,7 +343,8 @@ Clause<L> ProverImpl<L>::with_lits(const Cl& c, const Lits<L>& l) {
 // merged with both instances', lit taken out of i1's positives and i2's
 // negatives; the split literals of both parents.
 template <Logic L>
-Clause<L> ProverImpl<L>::joined(const Cl& c1, const Lits<L>& i1, const Cl& c2, const Lits<L>& i2,
+template <class I1, class I2>
+Clause<L> ProverImpl<L>::joined(const Cl& c1, const I1& i1, const Cl& c2, const I2& i2,
                                 const Lit& lit, const std::vector<Lit>& a,
                                 const std::vector<Lit>& b, const std::vector<Lit>& c) {
   auto cmp = [this](const Lit& x, const Lit& y) { return lit_cmp(x, y); };
@@ -338,16 +373,15 @@ double ProverImpl<L>::resolvent_weight(const Cl& c1, std::size_t len1, const Cl&
 }
 
 // The resolvent's weight, index and histories, from its parents and their
-// instances' literals. Side effect: takes the next clause number.
+// instances' lengths len1 and len2. Side effect: takes the next clause number.
 template <Logic L>
-void ProverImpl<L>::weigh_resolvent(Cl& res, const Cl& c1, const Lits<L>& i1, const Cl& c2,
-                                    const Lits<L>& i2, const UnifOf<L>& u, const Lit& l) {
-  auto len = [](const Lits<L>& i) { return i.pos.size() + i.neg.size() + i.autres.size(); };
+void ProverImpl<L>::weigh_resolvent(Cl& res, const Cl& c1, std::size_t len1, const Cl& c2,
+                                    std::size_t len2, const UnifOf<L>& u, const Lit& l) {
   res.indices_b = merge_hist(c1.indices_b, c2.indices_b);
   res.indices_a = add_hist_c(add_hist_c(merge_hist(c1.indices_a, c2.indices_a), c1), c2);
   // One walk over the new clause history serves the weight and the index.
   const int hint_a = Typespoids::hint_max(res.indices_a);
-  res.poids = resolvent_weight(c1, len(i1), c2, len(i2), u.depth, l, hint_a);
+  res.poids = resolvent_weight(c1, len1, c2, len2, u.depth, l, hint_a);
   res.indice =
       Typespoids::indice_res_max(c1.indice, c2.indice, Typespoids::hint_max(res.indices_b), hint_a);
   res.num = core_.next_clause_number();

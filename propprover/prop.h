@@ -131,7 +131,8 @@ class PropLogic {
   using constraints = Constraints;
   using renaming = Renaming;
   using varset = Varset;
-  struct Metavar {};  // never thrown: every propositional formula has a sign
+  static constexpr bool ground = true;  // no variables: see engine::ground_logic
+  struct Metavar {};                    // never thrown: every propositional formula has a sign
   using Unif = engine::UnifResult<Formula, Substitution, Constraints>;
   using Rule = engine::Decomposition<Formula, Substitution, Constraints>;
 
