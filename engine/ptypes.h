@@ -136,6 +136,31 @@ class ClauseFact {
   mutable std::optional<T> v_;
 };
 
+// A 64-bit fact keeps "not yet made" as all bits set rather than in a flag
+// beside it (a large axiom set holds millions of clause records). A fact
+// that took that value would only be made again at each read.
+template <>
+class ClauseFact<std::uint64_t> {
+ public:
+  ClauseFact() = default;
+  ClauseFact(const ClauseFact&) {}
+  ClauseFact& operator=(const ClauseFact&) {
+    v_ = kUnknown;
+    return *this;
+  }
+  ClauseFact(ClauseFact&&) noexcept = default;
+  ClauseFact& operator=(ClauseFact&&) noexcept = default;
+  template <class Make>
+  const std::uint64_t& get(Make&& make) const {
+    if (v_ == kUnknown) v_ = make();
+    return v_;
+  }
+
+ private:
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  mutable std::uint64_t v_ = kUnknown;
+};
+
 // The split names of a clause as 64-bit signatures (a name sets one bit), so
 // that most tests between two clauses' names need no walk.
 // With what the first checks of a resolution pair read of a clause: a pair
