@@ -136,6 +136,31 @@ class ClauseFact {
   mutable std::optional<T> v_;
 };
 
+// A 64-bit fact keeps "not yet made" as all bits set rather than in a flag
+// beside it (a large axiom set holds millions of clause records). A fact
+// that took that value would only be made again at each read.
+template <>
+class ClauseFact<std::uint64_t> {
+ public:
+  ClauseFact() = default;
+  ClauseFact(const ClauseFact&) {}
+  ClauseFact& operator=(const ClauseFact&) {
+    v_ = kUnknown;
+    return *this;
+  }
+  ClauseFact(ClauseFact&&) noexcept = default;
+  ClauseFact& operator=(ClauseFact&&) noexcept = default;
+  template <class Make>
+  const std::uint64_t& get(Make&& make) const {
+    if (v_ == kUnknown) v_ = make();
+    return v_;
+  }
+
+ private:
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  mutable std::uint64_t v_ = kUnknown;
+};
+
 // The split names of a clause as 64-bit signatures (a name sets one bit), so
 // that most tests between two clauses' names need no walk.
 // With what the first checks of a resolution pair read of a clause: a pair
@@ -305,6 +330,46 @@ class OrderedMultimap {
   std::vector<std::uint32_t> index_;                 // empty while there are few keys
 };
 
+// The axioms' clauses by number. They are filed in ascending number (the
+// counter never goes back), so a sorted array holds them: a large axiom set
+// files three per axiom, and a tree node each took four times the room.
+template <Logic L>
+class AxiomTable {
+ public:
+  // The clause under n; null when none.
+  const ClauseRef<L>* find(int n) const {
+    auto it = lower(v_, n);
+    return it != v_.end() && it->first == n ? &it->second : nullptr;
+  }
+  void insert_or_assign(int n, ClauseRef<L> c) {
+    if (v_.empty() || v_.back().first < n) {
+      v_.emplace_back(n, std::move(c));
+      return;
+    }
+    auto it = lower(v_, n);
+    if (it != v_.end() && it->first == n)
+      it->second = std::move(c);
+    else
+      v_.emplace(it, n, std::move(c));
+  }
+  // Forgets every clause numbered above n.
+  void erase_above(int n) {
+    v_.erase(
+        std::upper_bound(v_.begin(), v_.end(), n, [](int k, const auto& e) { return k < e.first; }),
+        v_.end());
+  }
+  void clear() { v_.clear(); }
+  bool empty() const { return v_.empty(); }
+
+ private:
+  template <class V>
+  static auto lower(V& v, int n) {
+    return std::lower_bound(v.begin(), v.end(), n,
+                            [](const auto& e, int k) { return e.first < k; });
+  }
+  std::vector<std::pair<int, ClauseRef<L>>> v_;  // ascending number
+};
+
 // The table of all clauses by number, as an attempt reads it: its own
 // clauses over the axioms' table. An attempt starts from every axiom clause
 // without copying them: a lookup reads through to the axioms' table, which
@@ -314,13 +379,12 @@ template <Logic L>
 class ClauseTable {
  public:
   using Map = std::map<int, ClauseRef<L>>;
-  explicit ClauseTable(const Map* under) : under_(under) {}
+  explicit ClauseTable(const AxiomTable<L>* under) : under_(under) {}
 
   // The clause under n, the attempt's own first; null when none.
   const ClauseRef<L>* find(int n) const {
     if (auto it = own_.find(n); it != own_.end()) return &it->second;
-    if (auto it = under_->find(n); it != under_->end()) return &it->second;
-    return nullptr;
+    return under_->find(n);
   }
   const ClauseRef<L>& at(int n) const {
     if (const ClauseRef<L>* c = find(n)) return *c;
@@ -335,7 +399,7 @@ class ClauseTable {
 
  private:
   Map own_;
-  const Map* under_;  // the axioms' table, owned beside this one
+  const AxiomTable<L>* under_;  // the axioms' table, owned beside this one
 };
 
 // ---- The state of one engine instance on a logic L ----
@@ -634,7 +698,7 @@ struct Core {
   AxiomKeys axiom_keys{&logic};           // their tables by key
   std::vector<ClauseRef<L>>
       empty_split_clauses;                    // the satisfiable set, oldest first: read backwards
-  std::map<int, ClauseRef<L>> axiom_table;    // axiom clauses (and their decompositions) by num
+  AxiomTable<L> axiom_table;                  // axiom clauses (and their decompositions) by num
   ClauseTable<L> clause_table{&axiom_table};  // by num, every clause a proof may still show
 
   // What adding an axiom may change before it is refused (ProverImpl::axiom):
@@ -653,7 +717,7 @@ struct Core {
   void restore(Snapshot s) {
     auto& own = clause_table.own();
     own.erase(own.upper_bound(s.clause_counter), own.end());
-    axiom_table.erase(axiom_table.upper_bound(s.clause_counter), axiom_table.end());
+    axiom_table.erase_above(s.clause_counter);
     clause_counter = s.clause_counter;
     literal_counter = s.literal_counter;
     taillecndats = s.taillecndats;

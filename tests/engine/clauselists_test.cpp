@@ -317,7 +317,7 @@ TEST(SplitClause, OnPropositionalFormulas) {
 TEST(Tables, InitForgetsAxiomsOnly) {
   Fixture fx;
   auto c = fx.clause({"P"});
-  fx.core.axiom_table[c.num] = fx.ref(c);
+  fx.core.axiom_table.insert_or_assign(c.num, fx.ref(c));
   fx.core.axiom_djvues.push_back({fx.ref(c), fx.core.new_lit_table()});
   engine::add_clause_table(fx.core, fx.ref(c));
   engine::init(fx.core);
